@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/iptc_info.h"
+#include "document/layer_image.h"
+
+namespace pfg {
+
+constexpr int kFileTypePsd = 24;
+constexpr int kFileTypeJpeg = 1;
+constexpr int kDefaultDpi = 300;
+
+// The I/O parameter set of a document: what the last load found, what the next
+// save writes, and the options of both. Field names are the ones the stored
+// formats and the batches speak of.
+struct IOParams {
+    int Width = 0;
+    int Height = 0;
+    int BitsPerSample = 8;
+    int SamplesPerPixel = 3;
+    int DpiX = 96;
+    int DpiY = 96;
+    std::string FileName;  // UTF-8 path of the file last loaded or saved
+    int FileType = 0;
+
+    bool PSD_LoadLayers = false;
+    bool PSD_ReplaceLayers = true;
+    std::string PSD_SelectLayer;
+    bool GetThumbnail = false;
+    bool PSD_LargeDocumentFormat = false;
+    bool IsNativePixelFormat = false;
+
+    // Metadata carried from a loaded file to the saved one.
+    IptcInfo IPTC_Info;
+    std::string XMP_Info;
+    std::vector<std::uint8_t> InputICCProfile;
+    std::shared_ptr<LayerImage> EXIF_Bitmap;  // embedded thumbnail; null when absent
+
+    int JPEG_Quality = 80;
+    int JPEG_Smooth = 0;
+
+    // Emptied at the start of every load so metadata never passes between files.
+    void ClearMetadata() {
+        IPTC_Info.Clear();
+        XMP_Info.clear();
+        InputICCProfile.clear();
+        EXIF_Bitmap.reset();
+    }
+};
+
+}  // namespace pfg

@@ -1,0 +1,21 @@
+#include "document/layer.h"
+
+namespace pfg {
+
+void Layer::Assign(const Layer& source) {
+    if (this == &source) return;
+    *this = source;
+}
+
+void Layer::SetDefaults() {
+    PosX = 0;
+    PosY = 0;
+    Opacity = 1.0;
+    Visible = true;
+    IsMask = false;
+    Name.clear();
+    Locked = false;
+    Cropped = false;
+}
+
+}  // namespace pfg

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "document/io_params.h"
+#include "document/layer_image.h"
+
+namespace pfg {
+
+// Decodes a JPEG (baseline or progressive; grey, RGB, CMYK or YCCK) to pf24RGB.
+// sourceName only names the data in error messages. The EXIF orientation is not applied.
+LayerImage DecodeJpeg(std::span<const std::uint8_t> data, std::string_view sourceName);
+
+struct JpegEncodeOptions {
+    int quality = 80;
+    int smoothing = 0;
+    bool previewSampling = false;  // luminance 2x2, chroma 1x1 (4:2:0)
+    bool writeJfifDensity = false;
+    int dpiX = 72;
+    int dpiY = 72;
+    const IOParams* metadata = nullptr;  // ICC, IPTC and XMP segments when present
+};
+
+// Encodes a pf24RGB image (other formats are converted on a copy).
+std::vector<std::uint8_t> EncodeJpeg(const LayerImage& image, const JpegEncodeOptions& options);
+
+}  // namespace pfg

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/layer_image.h"
+
+namespace pfg {
+
+// One picture format the loader knows: its extensions, a content probe and a decoder.
+struct PictureFormat {
+    std::string name;
+    std::vector<std::string> extensions;  // lower case, with the dot
+    bool (*probe)(std::span<const std::uint8_t> head);
+    LayerImage (*decode)(std::span<const std::uint8_t> data, std::string_view sourceName);
+};
+
+// JPEG and PNG. The PSD reader adds its own entry (see psd/psd_picture_format.h).
+std::span<const PictureFormat> DefaultPictureFormats();
+
+// Loads a picture to pf24RGB (with an AlphaChannel where the file has transparency):
+// the format is chosen by extension; when that load fails, by content, once more.
+// Errors name the file and the reason.
+LayerImage LoadPicture(const std::filesystem::path& file,
+                       std::span<const PictureFormat> formats = DefaultPictureFormats());
+
+}  // namespace pfg

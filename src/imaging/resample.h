@@ -1,0 +1,13 @@
+#pragma once
+
+#include "document/layer_image.h"
+
+namespace pfg {
+
+enum class ResampleFilter { NearestNeighbour, CubicBSpline };
+
+// Resizes a pf24RGB image (and its AlphaChannel) to widthPx x heightPx with the
+// filter. An image already at that size is left untouched. Sizes below 1 are refused.
+void ResampleImage(LayerImage& image, int widthPx, int heightPx, ResampleFilter filter);
+
+}  // namespace pfg

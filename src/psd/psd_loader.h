@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+
+#include "document/layered_document.h"
+
+namespace pfg {
+
+class InputStream;
+
+// Loads a PSD or PSB into the document as its IOParams ask (PSD_LoadLayers,
+// PSD_ReplaceLayers, ...). Returns false when the header is refused; raises
+// pfg::Error for a file that cannot be opened, is truncated or breaks a limit.
+bool LoadFromFilePSD(LayeredDocument& document, const std::filesystem::path& file);
+bool LoadFromStreamPSD(LayeredDocument& document, InputStream& stream);
+
+}  // namespace pfg
