@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+
+namespace pfg {
+
+// What the Prepare Templates batch asks of the window that runs it. The GUI
+// adapts these to its widgets, the command line to stderr, tests record them.
+class PrepareHooks {
+public:
+    virtual ~PrepareHooks() = default;
+    virtual void SetStatus(std::string_view text) = 0;
+    virtual void ShowMessage(std::string_view text) = 0;  // modal; returns when dismissed
+    virtual void ProcessMessages() = 0;                    // let pending window messages run
+    virtual void SetBusyCursor(bool busy) = 0;
+    virtual void SuspendViewUpdates() = 0;
+    virtual void ResumeViewUpdates() = 0;  // and redraw the view
+    virtual void RereadDestinationList() = 0;
+};
+
+}  // namespace pfg

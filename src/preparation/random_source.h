@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+namespace pfg {
+
+// The pseudo-random generator of the batches: an object the caller seeds, so
+// that a seed reproduces a run and parallel items never share state.
+class RandomSource {
+public:
+    explicit RandomSource(std::uint64_t seed);
+    static std::uint64_t ClockSeed();
+
+    // A whole number uniformly from 0 to count - 1 (count >= 1). Every draw
+    // advances the generator, also when count is 1.
+    int Draw(int count);
+
+private:
+    std::uint64_t Next();
+    std::uint64_t state_;
+};
+
+}  // namespace pfg
