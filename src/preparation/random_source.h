@@ -10,6 +10,9 @@ class RandomSource {
 public:
     explicit RandomSource(std::uint64_t seed);
     static std::uint64_t ClockSeed();
+    // The seed of item `index` of a seeded batch: the same pair always gives the
+    // same seed, so a run can be repeated item by item and in any order.
+    static std::uint64_t ItemSeed(std::uint64_t seed, std::uint64_t index);
 
     // A whole number uniformly from 0 to count - 1 (count >= 1). Every draw
     // advances the generator, also when count is 1.

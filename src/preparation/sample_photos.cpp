@@ -1,0 +1,93 @@
+#include "preparation/sample_photos.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "document/error.h"
+#include "imaging/picture_loader.h"
+#include "preparation/folder_listing.h"
+#include "preparation/opacity_markers.h"
+
+namespace pfg {
+
+SamplePhotoList SamplePhotoList::FromFolder(const std::filesystem::path& folder) {
+    return SamplePhotoList{folder, ListPictureFiles(folder)};
+}
+
+namespace {
+
+enum class FitSide { Width, Height };
+
+// other x target / fitted, truncated towards zero and at least 1, in 64 bits
+// so that a huge photo and a wide frame cannot wrap.
+int ScaledSide(int other, int target, int fitted, const std::filesystem::path& file) {
+    const std::int64_t scaled = static_cast<std::int64_t>(other) * target / fitted;
+    if (scaled > std::numeric_limits<int>::max()) {
+        throw Error(ErrorKind::Limit, file.string() + ": scaled side " + std::to_string(scaled) +
+                                          " pixels exceeds the limit of " +
+                                          std::to_string(std::numeric_limits<int>::max()));
+    }
+    return scaled < 1 ? 1 : static_cast<int>(scaled);
+}
+
+void PlacePhoto(Layer& frame, const std::filesystem::path& file, FitSide side, PhotoFilter filter) {
+    const int posX = frame.PosX;
+    const int posY = frame.PosY;
+    const int target = side == FitSide::Width ? frame.Width() : frame.Height();
+    Layer photo;
+    photo.Image = LoadPicture(file);
+    // A file that decodes to nothing leaves the frame as it was: still a valid layer.
+    if (photo.Image.IsEmpty() || target < 1) return;
+    const int w = photo.Image.Width();
+    const int h = photo.Image.Height();
+    if (side == FitSide::Width) {
+        ResampleImage(photo.Image, target, ScaledSide(h, target, w, file), filter);
+    } else {
+        ResampleImage(photo.Image, ScaledSide(w, target, h, file), target, filter);
+    }
+    frame.Assign(photo);
+    frame.PosX = posX;
+    frame.PosY = posY;
+}
+
+int DrawFrom(const SamplePhotoList& list, RandomSource& random) {
+    if (list.names.empty()) return -1;
+    if (list.names.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        throw Error(ErrorKind::Limit, list.folder.string() + ": " + std::to_string(list.names.size()) +
+                                          " photos exceed the limit of " +
+                                          std::to_string(std::numeric_limits<int>::max()));
+    }
+    return random.Draw(static_cast<int>(list.names.size()));
+}
+
+}  // namespace
+
+void PlaceSamplePhotos(LayeredDocument& document, const SamplePhotoList& portrait,
+                       const SamplePhotoList& landscape, PhotoFilter filter, RandomSource& random,
+                       const std::function<void()>& pump) {
+    for (int i = 1; i < document.LayersCount(); ++i) {
+        // Both draws happen for every layer, frame or not, so that the photos a
+        // seed gives depend only on the layer count and the list sizes.
+        const int portraitIndex = DrawFrom(portrait, random);
+        const int landscapeIndex = DrawFrom(landscape, random);
+        Layer& layer = document.Layers(i);
+        const int percent = OpacityPercent(layer);
+        if (layer.IsMask || !layer.Visible) continue;
+        const SamplePhotoList* list = nullptr;
+        int index = -1;
+        FitSide side = FitSide::Width;
+        if (percent == LandscapeMarker && landscapeIndex >= 0) {
+            list = &landscape;
+            index = landscapeIndex;
+        } else if (percent == PortraitMarker && portraitIndex >= 0) {
+            list = &portrait;
+            index = portraitIndex;
+            side = FitSide::Height;
+        }
+        if (!list) continue;
+        PlacePhoto(layer, list->folder / list->names[static_cast<std::size_t>(index)], side, filter);
+        if (pump) pump();
+    }
+}
+
+}  // namespace pfg
