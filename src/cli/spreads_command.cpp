@@ -1,0 +1,114 @@
+#include <charconv>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/cli_command.h"
+#include "cli/console_spread_hooks.h"
+#include "preparation/folder_listing.h"
+#include "spreads/process_templates.h"
+
+namespace pfg::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "usage: plateforge-cli spreads [--install-dir DIR] [--seed N] LEFT_DIR RIGHT_DIR OUTPUT_DIR\n"
+    "\n"
+    "Pairs every left-page template (*.psd in LEFT_DIR) with every right-page\n"
+    "template (RIGHT_DIR). Pair i_j gets a description file i_j.ini and a\n"
+    "thumbnail i_j.jpg in OUTPUT_DIR/<landscape>_<portrait>, the sums of the\n"
+    "frame counts that the two template names carry.\n"
+    "\n"
+    "  --install-dir DIR  folder holding Background/ and Photos/{Portrait,Landscape}\n"
+    "                     (default: the folder of this program)\n"
+    "  --seed N           repeat the same backgrounds and photos run after run\n"
+    "\n"
+    "Status and messages go to stderr. Exit status: 0 when every pair was\n"
+    "processed (a pair's own problems are reported and do not stop the run),\n"
+    "1 when the run ended early with a message, 2 for wrong usage.\n";
+
+struct SpreadsOptions {
+    std::optional<fs::path> installFolder;
+    std::optional<std::uint64_t> seed;
+    std::vector<std::string> folders;
+};
+
+std::optional<std::uint64_t> ParseSeed(const std::string& text) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+// Empty when the arguments are wrong; the reason is printed.
+std::optional<SpreadsOptions> ParseOptions(const std::vector<std::string>& args) {
+    SpreadsOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool takesValue = arg == "--install-dir" || arg == "--seed";
+        if (takesValue && i + 1 >= args.size()) {
+            std::cerr << "plateforge-cli spreads: " << arg << " needs a value\n";
+            return std::nullopt;
+        }
+        if (arg == "--install-dir") {
+            options.installFolder = fs::path(args[++i]);
+        } else if (arg == "--seed") {
+            options.seed = ParseSeed(args[++i]);
+            if (!options.seed) {
+                std::cerr << "plateforge-cli spreads: --seed takes a whole number from 0 to 2^64-1, not '"
+                          << args[i] << "'\n";
+                return std::nullopt;
+            }
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            std::cerr << "plateforge-cli spreads: unknown option '" << arg << "'\n";
+            return std::nullopt;
+        } else {
+            options.folders.push_back(arg);
+        }
+    }
+    if (options.folders.size() != 3) {
+        std::cerr << "plateforge-cli spreads: expected LEFT_DIR RIGHT_DIR OUTPUT_DIR\n";
+        return std::nullopt;
+    }
+    return options;
+}
+
+fs::path ProgramFolder() {
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::current_path() : program.parent_path();
+}
+
+// A template folder that does not exist lists nothing, so the run ends with
+// the message that asks for both folders.
+std::vector<std::string> TemplateNames(const fs::path& folder) {
+    return fs::is_directory(folder) ? ListTemplateFiles(folder) : std::vector<std::string>{};
+}
+
+int RunSpreads(const std::vector<std::string>& args) {
+    const auto options = ParseOptions(args);
+    if (!options) {
+        std::cerr << "\n" << kUsage;
+        return kExitUsage;
+    }
+    SpreadBatch batch;
+    batch.installFolder = options->installFolder.value_or(ProgramFolder());
+    batch.leftFolder = options->folders[0];
+    batch.rightFolder = options->folders[1];
+    batch.leftNames = TemplateNames(batch.leftFolder);
+    batch.rightNames = TemplateNames(batch.rightFolder);
+    batch.seed = options->seed;
+    ConsoleSpreadHooks hooks(std::cerr, options->folders[2]);
+    return ProcessTemplates(batch, hooks) ? kExitOk : kExitFailed;
+}
+
+const CommandRegistrar kRegistrar{CliCommand{
+    "spreads", "pair left and right templates into spread thumbnails", kUsage, &RunSpreads}};
+
+}  // namespace
+}  // namespace pfg::cli

@@ -1,0 +1,119 @@
+#include "spreads/generate_thumbnail.h"
+
+#include <exception>
+#include <string>
+
+#include "imaging/layers_merge_all.h"
+#include "imaging/picture_loader.h"
+#include "imaging/preview_jpeg.h"
+#include "imaging/resample.h"
+#include "preparation/sample_photos.h"
+#include "psd/psd_loader.h"
+
+namespace pfg {
+
+namespace {
+
+constexpr RgbColor kSpreadBackground{128, 128, 128};
+
+// Blank once leading and trailing blanks and control characters are removed.
+bool IsBlank(const std::filesystem::path& path) {
+    for (const char c : path.string()) {
+        if (static_cast<unsigned char>(c) > ' ') return false;
+    }
+    return true;
+}
+
+// The loader refuses a current layer without pixels, and a fresh document has
+// none; the view's cleared picture is one pixel of the background colour.
+void ResetPicture(LayeredDocument& document) {
+    document.LayersClear();
+    Layer& base = document.Layers(0);
+    if (base.Image.IsEmpty()) {
+        base.Image.Allocate(1, 1, PixelFormat::pf24RGB);
+        base.Image.Fill(document.Background);
+    }
+}
+
+void LoadTemplates(LayeredDocument& document, const ThumbnailPaths& paths, SpreadHooks& hooks) {
+    IOParams& params = document.Params();
+    params.PSD_LoadLayers = true;
+    params.PSD_ReplaceLayers = true;
+    // A refused header leaves the document as the load made it; the spread is
+    // composed from what it holds, so the result is not examined.
+    LoadFromFilePSD(document, paths.leftTemplate);
+    hooks.ProcessMessages();
+    params.PSD_ReplaceLayers = false;
+    LoadFromFilePSD(document, paths.rightTemplate);
+    hooks.ProcessMessages();
+}
+
+void PlacePhotos(LayeredDocument& document, const std::filesystem::path& installFolder, RandomSource& random,
+                 SpreadHooks& hooks) {
+    const auto portraitFolder = installFolder / "Photos" / "Portrait";
+    const auto landscapeFolder = installFolder / "Photos" / "Landscape";
+    if (!std::filesystem::is_directory(portraitFolder) || !std::filesystem::is_directory(landscapeFolder)) {
+        hooks.ShowMessage("Cannot place Photos as required FOLDERS do not Exist");
+        return;
+    }
+    const auto portrait = SamplePhotoList::FromFolder(portraitFolder);
+    const auto landscape = SamplePhotoList::FromFolder(landscapeFolder);
+    hooks.ProcessMessages();
+    PlaceSamplePhotos(document, portrait, landscape, PhotoFilter::CubicBSpline, random,
+                      [&hooks] { hooks.ProcessMessages(); });
+}
+
+// Layer 0 takes the background stretched to its own size (aspect not kept)
+// and every attribute of a fresh layer, so it ends at 0,0, opaque and visible.
+void PutBackground(LayeredDocument& document, const std::filesystem::path& background, SpreadHooks& hooks) {
+    document.SetLayersCurrent(0);
+    Layer& base = document.Layers(0);
+    Layer picture;
+    picture.Image = LoadPicture(background);
+    ResampleImage(picture.Image, base.Width(), base.Height(), ResampleFilter::CubicBSpline);
+    hooks.ProcessMessages();
+    base.Visible = true;
+    base.Assign(picture);
+    base.Locked = true;
+}
+
+void Compose(SpreadHooks& hooks, const std::filesystem::path& installFolder, const ThumbnailPaths& paths,
+             RandomSource& random) {
+    LayeredDocument& document = hooks.SpreadDocument();
+    document.Background = kSpreadBackground;
+    ResetPicture(document);
+    LoadTemplates(document, paths, hooks);
+    PlacePhotos(document, installFolder, random, hooks);
+    PutBackground(document, paths.background, hooks);
+    hooks.FitView();
+    hooks.ProcessMessages();
+    LayersMergeAll(document);
+    hooks.ProcessMessages();
+    SavePreviewJpeg(document, paths.thumbnail);
+    hooks.ProcessMessages();
+}
+
+}  // namespace
+
+void GenerateThumbnail(SpreadHooks& hooks, const std::filesystem::path& installFolder,
+                       const ThumbnailPaths& paths, RandomSource& random) noexcept {
+    try {
+        if (IsBlank(paths.leftTemplate) || IsBlank(paths.rightTemplate) || IsBlank(paths.thumbnail)) {
+            hooks.ShowMessage("Cannot generate thumbnail for these files:\r" + paths.leftTemplate.string() + "\r" +
+                              paths.rightTemplate.string() + "\r" + paths.thumbnail.string());
+            return;
+        }
+        try {
+            Compose(hooks, installFolder, paths, random);
+        } catch (const std::exception& e) {
+            hooks.ShowMessage(std::string("Error while generating thumbnail\r") + e.what());
+        } catch (...) {
+            hooks.ShowMessage("Error while generating thumbnail\runknown error");
+        }
+    } catch (...) {
+        // A hook that fails while reporting has nowhere left to report to; the
+        // batch goes on with the next pair.
+    }
+}
+
+}  // namespace pfg
