@@ -1,0 +1,176 @@
+#include "imaging/layer_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/error.h"
+#include "imaging/colour_math.h"
+#include "imaging/pixel_conversion.h"
+
+namespace pfg {
+namespace {
+
+// Rectangles in 64 bits: positions come from files and PosX + Width may pass INT_MAX.
+struct Span64 {
+    std::int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+Span64 LayerSpan(const Layer& layer) {
+    return {layer.PosX, layer.PosY, static_cast<std::int64_t>(layer.PosX) + layer.Width(),
+            static_cast<std::int64_t>(layer.PosY) + layer.Height()};
+}
+
+Span64 Intersect(const Span64& a, const Span64& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+// What a layer adds to the picture: its rectangle, or for a Cropped layer only
+// the part inside layer 0's.
+Span64 ContributedSpan(const LayeredDocument& document, int index) {
+    const Layer& layer = document.Layers(index);
+    Span64 span = LayerSpan(layer);
+    if (layer.Cropped) span = Intersect(span, LayerSpan(document.Layers(0)));
+    return span;
+}
+
+// Coverage of one row of a layer before Opacity: its alpha (255 without a plane),
+// lowered to the grey of the mask above where that is smaller, 0 beyond the mask.
+void RowCoverage(const Layer& layer, const Layer* mask, std::int64_t docY, std::int64_t docX0,
+                 std::vector<std::uint8_t>& coverage, std::vector<std::uint8_t>& maskBgr) {
+    const int layerY = static_cast<int>(docY - layer.PosY);
+    const int layerX0 = static_cast<int>(docX0 - layer.PosX);
+    const AlphaChannel* alpha = layer.Image.AlphaOrNull();
+    if (alpha && !alpha->Full()) {
+        std::copy_n(alpha->Row(layerY) + layerX0, coverage.size(), coverage.begin());
+    } else {
+        std::fill(coverage.begin(), coverage.end(), 255);
+    }
+    if (!mask) return;
+    const Span64 maskSpan = LayerSpan(*mask);
+    if (docY < maskSpan.y0 || docY >= maskSpan.y1) {
+        std::fill(coverage.begin(), coverage.end(), 0);
+        return;
+    }
+    const int maskY = static_cast<int>(docY - mask->PosY);
+    const std::uint8_t* maskRow = mask->Image.Row(maskY);
+    if (mask->Image.Format() != PixelFormat::pf8g) RowToBgr(mask->Image, maskY, maskBgr);
+    for (std::size_t i = 0; i < coverage.size(); ++i) {
+        const std::int64_t docX = docX0 + static_cast<std::int64_t>(i);
+        if (docX < maskSpan.x0 || docX >= maskSpan.x1) {
+            coverage[i] = 0;
+            continue;
+        }
+        const int mx = static_cast<int>(docX - mask->PosX);
+        const std::uint8_t m = mask->Image.Format() == PixelFormat::pf8g
+                                   ? maskRow[mx]
+                                   : Luminance(maskBgr[3 * mx + 2], maskBgr[3 * mx + 1], maskBgr[3 * mx]);
+        coverage[i] = std::min(coverage[i], m);
+    }
+}
+
+void CheckLayerImage(const Layer& layer, int index) {
+    const AlphaChannel* alpha = layer.Image.AlphaOrNull();
+    if (alpha && (alpha->Width() != layer.Width() || alpha->Height() != layer.Height())) {
+        throw Error(ErrorKind::Internal, "layer " + std::to_string(index) + ": transparency plane of " +
+                                             std::to_string(alpha->Width()) + "x" + std::to_string(alpha->Height()) +
+                                             " does not match its image of " + std::to_string(layer.Width()) + "x" +
+                                             std::to_string(layer.Height()));
+    }
+}
+
+// Source over destination with weight coverage x Opacity. Opacity is taken in
+// 1/65536 steps, so that 0.99 and 0.98 stay distinct and the sums stay exact.
+constexpr std::int64_t kOpacityOne = 65536;
+constexpr std::int64_t kDenominator = 255 * kOpacityOne;
+
+void ComposeRow(const std::uint8_t* layerBgr, const std::vector<std::uint8_t>& coverage, std::int64_t opacity,
+                std::uint8_t* canvas) {
+    for (std::size_t i = 0; i < coverage.size(); ++i) {
+        const std::int64_t w = coverage[i] * opacity;
+        if (w == 0) continue;
+        for (std::size_t c = 0; c < 3; ++c) {
+            std::uint8_t& dst = canvas[3 * i + c];
+            const std::int64_t v = (dst * (kDenominator - w) + layerBgr[3 * i + c] * w + kDenominator / 2) / kDenominator;
+            dst = static_cast<std::uint8_t>(v);
+        }
+    }
+}
+
+void DrawLayer(const LayeredDocument& document, int index, const Span64& extent, LayerImage& canvas) {
+    const Layer& layer = document.Layers(index);
+    const std::int64_t opacity = std::llround(std::clamp(layer.Opacity, 0.0, 1.0) * kOpacityOne);
+    if (opacity == 0 || layer.Image.IsEmpty()) return;
+    const Span64 area = Intersect(ContributedSpan(document, index), extent);
+    if (area.Empty()) return;
+    CheckLayerImage(layer, index);
+    const Layer* mask = nullptr;
+    if (index + 1 < document.LayersCount() && document.Layers(index + 1).IsMask) mask = &document.Layers(index + 1);
+
+    const auto count = static_cast<std::size_t>(area.x1 - area.x0);
+    std::vector<std::uint8_t> coverage(count);
+    std::vector<std::uint8_t> maskBgr(mask ? static_cast<std::size_t>(mask->Width()) * 3 : 0);
+    const bool direct = layer.Image.Format() == PixelFormat::pf24RGB;
+    std::vector<std::uint8_t> converted(direct ? 0 : static_cast<std::size_t>(layer.Width()) * 3);
+    const auto layerX0 = static_cast<std::size_t>(area.x0 - layer.PosX);
+    for (std::int64_t docY = area.y0; docY < area.y1; ++docY) {
+        RowCoverage(layer, mask, docY, area.x0, coverage, maskBgr);
+        const int layerY = static_cast<int>(docY - layer.PosY);
+        const std::uint8_t* source = layer.Image.Row(layerY);
+        if (!direct) {
+            RowToBgr(layer.Image, layerY, converted);
+            source = converted.data();
+        }
+        std::uint8_t* target = canvas.Row(static_cast<int>(docY - extent.y0)) + 3 * (area.x0 - extent.x0);
+        ComposeRow(source + 3 * layerX0, coverage, opacity, target);
+    }
+}
+
+}  // namespace
+
+PixelRect DocumentExtent(const LayeredDocument& document) {
+    Span64 extent = LayerSpan(document.Layers(0));
+    bool any = !extent.Empty();
+    for (int i = 0; i < document.LayersCount(); ++i) {
+        const Span64 span = ContributedSpan(document, i);
+        if (span.Empty()) continue;
+        if (!any) {
+            extent = span;
+            any = true;
+            continue;
+        }
+        extent = {std::min(extent.x0, span.x0), std::min(extent.y0, span.y0), std::max(extent.x1, span.x1),
+                  std::max(extent.y1, span.y1)};
+    }
+    if (!any) return PixelRect{document.Layers(0).PosX, document.Layers(0).PosY, 0, 0};
+    const std::int64_t width = extent.x1 - extent.x0;
+    const std::int64_t height = extent.y1 - extent.y0;
+    if (width > INT32_MAX || height > INT32_MAX) {
+        throw Error(ErrorKind::Limit, "the layers span " + std::to_string(width) + "x" + std::to_string(height) +
+                                          " pixels, beyond the largest picture of " + std::to_string(INT32_MAX) +
+                                          " pixels a side");
+    }
+    return PixelRect{static_cast<int>(extent.x0), static_cast<int>(extent.y0), static_cast<int>(width),
+                     static_cast<int>(height)};
+}
+
+LayerImage DrawLayers(const LayeredDocument& document, PixelRect* extentOut) {
+    const PixelRect extent = DocumentExtent(document);
+    if (extentOut) *extentOut = extent;
+    LayerImage canvas(extent.width, extent.height, PixelFormat::pf24RGB);
+    canvas.Fill(document.Background);
+    const Span64 span{extent.x, extent.y, static_cast<std::int64_t>(extent.x) + extent.width,
+                      static_cast<std::int64_t>(extent.y) + extent.height};
+    for (int i = 0; i < document.LayersCount(); ++i) {
+        const Layer& layer = document.Layers(i);
+        // A mask shapes the layer below it and is never a picture of its own.
+        if (!layer.Visible || layer.IsMask) continue;
+        DrawLayer(document, i, span, canvas);
+    }
+    return canvas;
+}
+
+}  // namespace pfg
