@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "psd/output_stream.h"
+
+namespace pfg {
+
+// Replaces a file only once its new content is completely written: the data
+// goes to a new file in the same folder, which Commit flushes to disk and
+// renames over the target. Until then, and on every failure, the old file is
+// untouched; an uncommitted writer removes its temporary file. The target is
+// held with an exclusive advisory lock for the whole save, and the new file
+// keeps the old one's permission bits.
+class AtomicFileWriter {
+public:
+    // Raises "Cannot create file \"<full path>\". <reason>" when the target is
+    // read-only, locked, a folder, or its folder refuses a new file.
+    explicit AtomicFileWriter(const std::filesystem::path& target);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    OutputStream& Stream() { return *stream_; }
+    void Commit();
+
+    const std::string& DisplayName() const { return displayName_; }
+    const std::filesystem::path& TempPath() const { return temp_; }
+
+private:
+    void CheckTarget();
+    void CreateTemp();
+    void Discard() noexcept;
+
+    std::string displayName_;      // the fully expanded name given, for messages
+    std::filesystem::path target_;  // the file actually replaced (symlinks followed)
+    std::filesystem::path temp_;
+    int fd_ = -1;
+    int lockFd_ = -1;
+    bool hadTarget_ = false;
+    unsigned oldMode_ = 0;
+    unsigned oldUid_ = 0;
+    unsigned oldGid_ = 0;
+    std::unique_ptr<FileOutputStream> stream_;
+    bool committed_ = false;
+};
+
+}  // namespace pfg

@@ -1,0 +1,111 @@
+#include "psd/psd_write_channels.h"
+
+#include <algorithm>
+#include <string>
+
+#include "document/error.h"
+#include "psd/psd_source_rows.h"
+#include "psd/psd_write_row.h"
+
+namespace pfg {
+
+namespace {
+
+constexpr std::uint16_t kPackBits = 1;
+
+void ReportChannel(const PsdChannelParams& params, bool perChannel, int channel, int channels) {
+    if (!perChannel || !params.progress || !*params.progress) return;
+    (*params.progress)(static_cast<int>(static_cast<std::int64_t>(channel) * 100 / channels));
+}
+
+// Runs one channel block: compression, reserved table, rows, length into the slot.
+template <typename BuildRow>
+void WriteBlock(const PsdChannelParams& params, PsdRowWriter& rows, int height, std::size_t rowBytes,
+                std::uint64_t slotPosition, BuildRow build) {
+    OutputStream& out = params.stream;
+    const std::uint64_t blockStart = out.Position();
+    WriteBE(out, kPackBits, 2);
+    rows.BeginTable(height, 1);
+    for (int y = 0; y < height; ++y) {
+        auto source = rows.SourceRow(rowBytes);
+        build(y, source);
+        PsdWriteRow(rows, source, y, 0);
+    }
+    rows.EndTable();
+    PatchLength(out, slotPosition, out.Size() - blockStart, params.large ? 8 : 4, "channel data");
+}
+
+void CheckMask(const LayerImage& mask) {
+    if (mask.Format() != PixelFormat::pf8g) {
+        throw Error(ErrorKind::Internal, std::string("user mask must be pf8g, not ") +
+                                             std::string(PixelFormatName(mask.Format())));
+    }
+}
+
+void CheckAlpha(const LayerImage& image) {
+    const AlphaChannel* alpha = image.AlphaOrNull();
+    if (alpha && (alpha->Width() != image.Width() || alpha->Height() != image.Height() ||
+                  alpha->Data().size() < static_cast<std::size_t>(alpha->Width()) * alpha->Height())) {
+        throw Error(ErrorKind::Internal, "transparency plane of " + std::to_string(alpha->Width()) + "x" +
+                                             std::to_string(alpha->Height()) + " does not match its image of " +
+                                             std::to_string(image.Width()) + "x" + std::to_string(image.Height()));
+    }
+}
+
+void WriteLayerChannels(const PsdChannelParams& params, const LayerImage& image, const LayerImage* mask,
+                        const ChannelLengthSlots& slots, int layerIndex, bool progressPerChannel) {
+    CheckAlpha(image);
+    if (mask) CheckMask(*mask);
+    const std::size_t colorBytes = PsdColorRowBytes(image);
+    const std::size_t alphaBytes = image.HasAlpha() ? PsdAlphaRowBytes(image.Width(), params.depth) : 0;
+    const std::size_t maskBytes = mask ? static_cast<std::size_t>(mask->Width()) : 0;
+    PsdRowWriter rows(params.stream, params.large, std::max({colorBytes, alphaBytes, maskBytes}));
+    int slot = 0;
+    if (const AlphaChannel* alpha = image.AlphaOrNull()) {
+        WriteBlock(params, rows, image.Height(), alphaBytes, slots.At(layerIndex, slot++),
+                   [&](int y, std::span<std::uint8_t> out) { PsdBuildAlphaRow(*alpha, y, params.depth, out); });
+    }
+    const int channels = ChannelCount(image.Format());
+    for (int c = 0; c < channels; ++c) {
+        WriteBlock(params, rows, image.Height(), colorBytes, slots.At(layerIndex, slot++),
+                   [&](int y, std::span<std::uint8_t> out) { PsdBuildColorRow(image, c, y, out); });
+        ReportChannel(params, progressPerChannel, c, channels);
+    }
+    if (mask) {
+        // User masks stay 8-bit at every document depth; the reader reads them so.
+        WriteBlock(params, rows, mask->Height(), maskBytes, slots.At(layerIndex, slot++),
+                   [&](int y, std::span<std::uint8_t> out) {
+                       std::copy_n(mask->Row(y), out.size(), out.begin());
+                   });
+    }
+}
+
+void WriteMergedChannels(const PsdChannelParams& params, const LayerImage& image, bool progressPerChannel) {
+    const std::size_t colorBytes = PsdColorRowBytes(image);
+    const int channels = ChannelCount(image.Format());
+    PsdRowWriter rows(params.stream, params.large, colorBytes);
+    WriteBE(params.stream, kPackBits, 2);
+    rows.BeginTable(image.Height(), channels);
+    for (int c = 0; c < channels; ++c) {
+        for (int y = 0; y < image.Height(); ++y) {
+            auto source = rows.SourceRow(colorBytes);
+            PsdBuildColorRow(image, c, y, source);
+            PsdWriteRow(rows, source, y, c);
+        }
+        ReportChannel(params, progressPerChannel, c, channels);
+    }
+    rows.EndTable();
+}
+
+}  // namespace
+
+void PsdWriteChannels(const PsdChannelParams& params, const LayerImage& image, const LayerImage* mask,
+                      const ChannelLengthSlots* slots, int layerIndex, bool progressPerChannel) {
+    if (!slots) {
+        WriteMergedChannels(params, image, progressPerChannel);
+        return;
+    }
+    WriteLayerChannels(params, image, mask, *slots, layerIndex, progressPerChannel);
+}
+
+}  // namespace pfg
