@@ -1,0 +1,222 @@
+#include "imaging/jpeg_codec.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "document/error.h"
+#include "imaging/colour_math.h"
+#include "imaging/jpeg_error_guard.h"
+#include "imaging/jpeg_metadata_segments.h"
+#include "imaging/pixel_conversion.h"
+
+namespace pfg {
+namespace {
+
+// 1 Gpx: a real photo stays far below; a header that claims more is refused
+// before three bytes per claimed pixel are asked of the allocator.
+constexpr std::uint64_t kMaxJpegPixels = 1ull << 30;
+
+struct Decompressor {
+    JpegErrorManager errors;
+    jpeg_decompress_struct cinfo{};
+    bool created = false;
+    Decompressor() { cinfo.err = InstallJpegErrorManager(errors); }
+    ~Decompressor() {
+        if (created) jpeg_destroy_decompress(&cinfo);
+    }
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
+};
+
+struct Compressor {
+    JpegErrorManager errors;
+    jpeg_compress_struct cinfo{};
+    bool created = false;
+    Compressor() { cinfo.err = InstallJpegErrorManager(errors); }
+    ~Compressor() {
+        if (created) jpeg_destroy_compress(&cinfo);
+    }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+};
+
+J_COLOR_SPACE OutputSpaceFor(const jpeg_decompress_struct& cinfo, std::string_view sourceName) {
+    switch (cinfo.jpeg_color_space) {
+        case JCS_GRAYSCALE: return JCS_GRAYSCALE;
+        case JCS_RGB:
+        case JCS_YCbCr: return JCS_EXT_BGR;  // straight into pf24RGB's blue, green, red
+        case JCS_CMYK:
+        case JCS_YCCK: return JCS_CMYK;
+        default:
+            throw Error(ErrorKind::Unsupported, std::string(sourceName) + ": JPEG colour space " +
+                                                    std::to_string(cinfo.jpeg_color_space) + " with " +
+                                                    std::to_string(cinfo.num_components) +
+                                                    " components is not supported");
+    }
+}
+
+void GreyToBgr(const std::uint8_t* grey, int width, std::uint8_t* bgr) {
+    for (int x = 0; x < width; ++x) bgr[3 * x] = bgr[3 * x + 1] = bgr[3 * x + 2] = grey[x];
+}
+
+// Adobe writes CMYK (and YCCK) JPEGs inverted, 255 meaning no ink, which is the
+// form a PSD stores; other writers store the ink itself.
+void CmykToBgr(const std::uint8_t* cmyk, int width, bool inverted, std::uint8_t* bgr) {
+    for (int x = 0; x < width; ++x) {
+        std::uint8_t p[4];
+        for (int c = 0; c < 4; ++c) p[c] = inverted ? cmyk[4 * x + c] : static_cast<std::uint8_t>(255 - cmyk[4 * x + c]);
+        bgr[3 * x] = ScaleByBlack(p[2], p[3]);
+        bgr[3 * x + 1] = ScaleByBlack(p[1], p[3]);
+        bgr[3 * x + 2] = ScaleByBlack(p[0], p[3]);
+    }
+}
+
+void CheckPixelLimit(const jpeg_decompress_struct& cinfo, std::string_view sourceName) {
+    const std::uint64_t width = cinfo.image_width;
+    const std::uint64_t height = cinfo.image_height;
+    if (width == 0 || height == 0 || height > kMaxJpegPixels / width) {
+        throw Error(ErrorKind::Limit, std::string(sourceName) + ": JPEG of " + std::to_string(width) + "x" +
+                                          std::to_string(height) + " pixels is outside 1 to " +
+                                          std::to_string(kMaxJpegPixels) + " pixels");
+    }
+}
+
+// Collects the encoder's output in a vector that grows as libjpeg fills it.
+struct VectorDestination {
+    jpeg_destination_mgr pub{};
+    std::vector<std::uint8_t>* out = nullptr;
+};
+
+void InitDestination(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<VectorDestination*>(cinfo->dest);
+    dest->pub.next_output_byte = dest->out->data();
+    dest->pub.free_in_buffer = dest->out->size();
+}
+
+boolean EmptyOutputBuffer(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<VectorDestination*>(cinfo->dest);
+    const std::size_t used = dest->out->size();
+    bool grown = true;
+    try {
+        dest->out->resize(used * 2);
+    } catch (...) {
+        grown = false;
+    }
+    // Outside the try block: the error exit jumps and must leave no C++ frame behind.
+    if (!grown) ERREXIT(cinfo, JERR_OUT_OF_MEMORY);
+    dest->pub.next_output_byte = dest->out->data() + used;
+    dest->pub.free_in_buffer = dest->out->size() - used;
+    return TRUE;
+}
+
+void TermDestination(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<VectorDestination*>(cinfo->dest);
+    dest->out->resize(dest->out->size() - dest->pub.free_in_buffer);
+}
+
+void ApplyEncodeSettings(jpeg_compress_struct& cinfo, const JpegEncodeOptions& options) {
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_colorspace(&cinfo, JCS_YCbCr);
+    if (options.previewSampling) {
+        cinfo.comp_info[0].h_samp_factor = 2;
+        cinfo.comp_info[0].v_samp_factor = 2;
+        for (int c = 1; c < 3; ++c) {
+            cinfo.comp_info[c].h_samp_factor = 1;
+            cinfo.comp_info[c].v_samp_factor = 1;
+        }
+    }
+    jpeg_set_quality(&cinfo, std::clamp(options.quality, 1, 100), TRUE);
+    cinfo.smoothing_factor = std::clamp(options.smoothing, 0, 100);
+    cinfo.dct_method = JDCT_ISLOW;
+    cinfo.optimize_coding = FALSE;
+    cinfo.write_JFIF_header = TRUE;
+    if (options.writeJfifDensity) {
+        cinfo.density_unit = 1;  // dots per inch
+        cinfo.X_density = static_cast<UINT16>(std::clamp(options.dpiX, 1, 65535));
+        cinfo.Y_density = static_cast<UINT16>(std::clamp(options.dpiY, 1, 65535));
+    }
+}
+
+}  // namespace
+
+LayerImage DecodeJpeg(std::span<const std::uint8_t> data, std::string_view sourceName) {
+    Decompressor d;
+    JpegGuarded(d.errors, sourceName, [&] { jpeg_create_decompress(&d.cinfo); });
+    d.created = true;
+    JpegGuarded(d.errors, sourceName, [&] { jpeg_mem_src(&d.cinfo, data.data(), static_cast<unsigned long>(data.size()));
+                     jpeg_read_header(&d.cinfo, TRUE); });
+    d.cinfo.out_color_space = OutputSpaceFor(d.cinfo, sourceName);
+    CheckPixelLimit(d.cinfo, sourceName);
+
+    LayerImage image(static_cast<int>(d.cinfo.image_width), static_cast<int>(d.cinfo.image_height),
+                     PixelFormat::pf24RGB);
+    const bool direct = d.cinfo.out_color_space == JCS_EXT_BGR;
+    const int components = d.cinfo.out_color_space == JCS_CMYK ? 4 : 1;
+    std::vector<std::uint8_t> scratch(direct ? 0 : static_cast<std::size_t>(image.Width()) * components);
+    JpegGuarded(d.errors, sourceName, [&] { jpeg_start_decompress(&d.cinfo); });
+    const bool inverted = d.cinfo.saw_Adobe_marker;
+    while (d.cinfo.output_scanline < d.cinfo.output_height) {
+        const int y = static_cast<int>(d.cinfo.output_scanline);
+        JSAMPROW row = direct ? image.Row(y) : scratch.data();
+        JpegGuarded(d.errors, sourceName, [&] { jpeg_read_scanlines(&d.cinfo, &row, 1); });
+        if (direct) continue;
+        if (components == 1) {
+            GreyToBgr(scratch.data(), image.Width(), image.Row(y));
+        } else {
+            CmykToBgr(scratch.data(), image.Width(), inverted, image.Row(y));
+        }
+    }
+    // jpeg_finish_decompress is left out on purpose: it only reads up to the EOI
+    // marker, and a photo whose pixels are all there is good without it.
+    return image;
+}
+
+std::vector<std::uint8_t> EncodeJpeg(const LayerImage& image, const JpegEncodeOptions& options) {
+    constexpr std::string_view kName = "JPEG encoder";
+    if (image.IsEmpty()) {
+        throw Error(ErrorKind::Format, "cannot encode an empty picture (" + std::to_string(image.Width()) + "x" +
+                                           std::to_string(image.Height()) + ") as JPEG");
+    }
+    std::optional<LayerImage> converted;
+    if (image.Format() != PixelFormat::pf24RGB) converted = ConvertedCopy(image, PixelFormat::pf24RGB);
+    const LayerImage& source = converted ? *converted : image;
+    const std::vector<JpegSegment> segments =
+        options.metadata ? MetadataSegments(*options.metadata) : std::vector<JpegSegment>{};
+
+    std::vector<std::uint8_t> out(std::max<std::size_t>(65536, source.Pixels().size() / 8));
+    VectorDestination dest;
+    dest.out = &out;
+    dest.pub.init_destination = InitDestination;
+    dest.pub.empty_output_buffer = EmptyOutputBuffer;
+    dest.pub.term_destination = TermDestination;
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(source.Width()) * 3);
+
+    Compressor c;
+    JpegGuarded(c.errors, kName, [&] { jpeg_create_compress(&c.cinfo); });
+    c.created = true;
+    c.cinfo.dest = &dest.pub;
+    c.cinfo.image_width = static_cast<JDIMENSION>(source.Width());
+    c.cinfo.image_height = static_cast<JDIMENSION>(source.Height());
+    c.cinfo.input_components = 3;
+    c.cinfo.in_color_space = JCS_RGB;
+    JpegGuarded(c.errors, kName, [&] { ApplyEncodeSettings(c.cinfo, options); jpeg_start_compress(&c.cinfo, TRUE); });
+    for (const JpegSegment& segment : segments) {
+        JpegGuarded(c.errors, kName, [&] { jpeg_write_marker(&c.cinfo, segment.marker, segment.data.data(),
+                                           static_cast<unsigned int>(segment.data.size())); });
+    }
+    for (int y = 0; y < source.Height(); ++y) {
+        const std::uint8_t* bgr = source.Row(y);
+        for (std::size_t x = 0; x < rgb.size(); x += 3) {
+            rgb[x] = bgr[x + 2];
+            rgb[x + 1] = bgr[x + 1];
+            rgb[x + 2] = bgr[x];
+        }
+        JSAMPROW row = rgb.data();
+        JpegGuarded(c.errors, kName, [&] { jpeg_write_scanlines(&c.cinfo, &row, 1); });
+    }
+    JpegGuarded(c.errors, kName, [&] { jpeg_finish_compress(&c.cinfo); });
+    return out;
+}
+
+}  // namespace pfg
