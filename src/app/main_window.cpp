@@ -1,0 +1,150 @@
+#include "app/main_window.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "app/main_window_hooks.h"
+#include "app/message_box.h"
+#include "app/path_text.h"
+#include "app/process_templates_window.h"
+#include "app/window_fonts.h"
+#include "app/window_placement.h"
+#include "preparation/prepare_templates.h"
+
+namespace pfg {
+
+namespace {
+
+constexpr int kClientWidthPx = 773;
+constexpr int kClientHeightPx = 496;
+constexpr int kSourceWidthPx = 200;
+constexpr int kSplitterPx = 8;
+constexpr QColor kViewBackground{222, 227, 243};
+
+}  // namespace
+
+// Every control below is owned by its Qt parent.
+TfrmMain::TfrmMain(const QString& installFolder, QWidget* parent)
+    : QWidget(parent), installFolder_(installFolder), destinationFolder_(QDir::currentPath()) {
+    setWindowTitle("Quorvel pro - Plateforge -");
+    setFont(WindowFont(11));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    BuildSourcePanel();
+    BuildButtonPanel();
+    BuildProgressPanel();
+    layout->addWidget(Panel2, 1);
+    layout->addWidget(Panel3);
+    layout->addWidget(Panel1);
+    resize(kClientWidthPx, kClientHeightPx);
+    CentreOnScreen(*this);
+    pnlSource->SetFolder(QDir::currentPath());
+}
+
+void TfrmMain::BuildSourcePanel() {
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName("Panel2");
+    auto* layout = new QHBoxLayout(Panel2);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Splitter1 = new QSplitter(Qt::Horizontal, Panel2);
+    Splitter1->setObjectName("Splitter1");
+    Splitter1->setHandleWidth(kSplitterPx);
+    Splitter1->setChildrenCollapsible(false);
+    layout->addWidget(Splitter1);
+
+    pnlSource = new TemplateBrowser("Template Source", Splitter1);
+    pnlSource->setObjectName("pnlSource");
+    pnlSource->setMinimumWidth(kSourceWidthPx / 2);
+    Label1 = pnlSource->Caption();
+    Label1->setObjectName("Label1");
+    drvSrc = pnlSource->Drives();
+    drvSrc->setObjectName("drvSrc");
+    dirSrc = pnlSource->Folders();
+    dirSrc->setObjectName("dirSrc");
+    flbSrc = pnlSource->Files();
+    flbSrc->setObjectName("flbSrc");
+
+    ivMain = new ImageView(Splitter1);
+    ivMain->setObjectName("ivMain");
+    ivMain->SetBackground(kViewBackground);
+    connect(ivMain, &ImageView::Progress, this, &TfrmMain::ivMainProgress);
+    connect(ivMain, &ImageView::FinishWork, this, &TfrmMain::ivMainFinishWork);
+
+    Splitter1->addWidget(pnlSource);
+    Splitter1->addWidget(ivMain);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({kSourceWidthPx, kClientWidthPx - kSourceWidthPx - kSplitterPx});
+}
+
+void TfrmMain::BuildButtonPanel() {
+    Panel3 = new QWidget(this);
+    Panel3->setObjectName("Panel3");
+    Panel3->setFixedHeight(43);
+    cmdPrepareTemplates = new QPushButton("Prepare Templates", Panel3);
+    cmdPrepareTemplates->setObjectName("cmdPrepareTemplates");
+    cmdPrepareTemplates->setGeometry(9, 5, 120, 30);
+    lblProcessStatus = new QLabel(Panel3);
+    lblProcessStatus->setObjectName("lblProcessStatus");
+    lblProcessStatus->setFont(WindowFont(12, true));
+    lblProcessStatus->move(135, 11);
+    lblProcessStatus->resize(600, 20);
+    cmdProcessThumbnails = new QPushButton("Process Templates", Panel3);
+    cmdProcessThumbnails->setObjectName("cmdProcessThumbnails");
+    cmdProcessThumbnails->setGeometry(448, 5, 120, 30);
+    cmdProcessThumbnails->hide();  // the spread window is not offered to the user
+    connect(cmdPrepareTemplates, &QPushButton::clicked, this, &TfrmMain::cmdPrepareTemplatesClick);
+    connect(cmdProcessThumbnails, &QPushButton::clicked, this, &TfrmMain::cmdProcessThumbnailsClick);
+}
+
+void TfrmMain::BuildProgressPanel() {
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName("Panel1");
+    Panel1->setFixedHeight(15);
+    auto* layout = new QVBoxLayout(Panel1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ProgressBar1 = new QProgressBar(Panel1);
+    ProgressBar1->setObjectName("ProgressBar1");
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    layout->addWidget(ProgressBar1);
+}
+
+void TfrmMain::cmdPrepareTemplatesClick() {
+    // The batch pumps window messages; a second press would start a second
+    // batch on the same document inside the first.
+    cmdPrepareTemplates->setEnabled(false);
+    try {
+        MainWindowHooks hooks(*this);
+        PrepareInputs inputs;
+        inputs.installFolder = ToPath(installFolder_);
+        inputs.sourceFolder = [this] { return ToPath(dirSrc->Folder()); };
+        inputs.sourceNames = [this] { return flbSrc->Names(); };
+        inputs.destinationText = destinationFolder_.toStdString();
+        PrepareTemplates(ivMain->Document(), inputs, hooks);
+    } catch (const std::exception& e) {
+        ShowModalMessage(this, e.what());
+    }
+    cmdPrepareTemplates->setEnabled(true);
+}
+
+void TfrmMain::cmdProcessThumbnailsClick() {
+    TfrmProcessTemplates window(installFolder_, this);
+    window.exec();
+}
+
+void TfrmMain::ivMainProgress(int percent) { ProgressBar1->setValue(percent); }
+
+void TfrmMain::ivMainFinishWork() { ProgressBar1->setValue(0); }
+
+void TfrmMain::FormActivate() {}
+
+bool TfrmMain::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) FormActivate();
+    return QWidget::event(event);
+}
+
+}  // namespace pfg

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string_view>
+
+#include "app/busy_cursor.h"
+#include "preparation/prepare_hooks.h"
+
+namespace pfg {
+
+class TfrmMain;
+
+// The main window's side of the Prepare Templates batch. Whatever way the
+// batch ends, the destructor leaves no hourglass and no suspended view behind.
+class MainWindowHooks : public PrepareHooks {
+public:
+    explicit MainWindowHooks(TfrmMain& window) : window_(window) {}
+    ~MainWindowHooks() override;
+    MainWindowHooks(const MainWindowHooks&) = delete;
+    MainWindowHooks& operator=(const MainWindowHooks&) = delete;
+
+    void SetStatus(std::string_view text) override;
+    void ShowMessage(std::string_view text) override;
+    void ProcessMessages() override;
+    void SetBusyCursor(bool busy) override { cursor_.Set(busy); }
+    void SuspendViewUpdates() override;
+    void ResumeViewUpdates() override;
+    void RereadDestinationList() override {}  // the destination list is not built; see TfrmMain
+
+private:
+    TfrmMain& window_;
+    BusyCursor cursor_;
+    int suspensions_ = 0;
+};
+
+}  // namespace pfg

@@ -1,0 +1,18 @@
+#include "app/message_box.h"
+
+#include <QMessageBox>
+#include <QString>
+
+#include "app/path_text.h"
+
+namespace pfg {
+
+void ShowModalMessage(QWidget* parent, std::string_view text) {
+    QString shown = FromUtf8(text);
+    shown.replace("\r\n", "\n").replace('\r', '\n');
+    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, shown, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+}  // namespace pfg

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "spreads/spread_hooks.h"
+
+namespace pfg {
+
+class TfrmProcessTemplates;
+
+// The Process Templates window's side of the pairing batch.
+class ProcessTemplatesHooks : public SpreadHooks {
+public:
+    explicit ProcessTemplatesHooks(TfrmProcessTemplates& window) : window_(window) {}
+
+    void ShowStatus() override;
+    void HideStatus() override;
+    void SetStatus(std::string_view text) override;
+    void ShowMessage(std::string_view text) override;
+    void ProcessMessages() override;
+    std::optional<std::filesystem::path> AskOutputFolder(const std::filesystem::path& initialFolder) override;
+    void MarkLeftItem(int index, bool selected) override;
+    void MarkRightItem(int index, bool selected) override;
+    void FitView() override;
+    LayeredDocument& SpreadDocument() override;
+
+private:
+    TfrmProcessTemplates& window_;
+};
+
+}  // namespace pfg

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "app/drive_selector.h"
+#include "app/folder_list.h"
+#include "app/image_view.h"
+#include "app/template_browser.h"
+#include "app/template_file_list.h"
+
+namespace pfg {
+
+// The Process Templates window: left and right template browsers, the button
+// that pairs them into spreads and the view the spreads are composed in.
+// Created for one opening and shown modally.
+class TfrmProcessTemplates : public QDialog {
+    Q_OBJECT
+public:
+    // installFolder ends with a separator; the browsers open at the working folder.
+    explicit TfrmProcessTemplates(const QString& installFolder, QWidget* parent = nullptr);
+
+    // The output-folder question; nullopt when cancelled. A folder dialog by
+    // default; tests and tools answer it themselves.
+    std::function<std::optional<std::filesystem::path>(const std::filesystem::path& initialFolder)> AskOutputFolder;
+
+    QString InstallFolderPath() const { return installFolder_; }
+
+    QSplitter* splitterColumns;
+    TemplateBrowser* pnlSource;
+    DriveSelector* drvLeftTemplates;
+    FolderList* dirLeftTemplates;
+    TemplateFileList* flbLeftTemplates;
+    TemplateBrowser* pnlRightTemplates;
+    DriveSelector* drvRightTemplates;
+    FolderList* dirRightTemplates;
+    TemplateFileList* flbRightTemplates;
+    QWidget* pnlSpread;
+    QPushButton* cmdProcessTemplates;
+    ImageView* ivSpread;
+    QLabel* pnlMsg;
+    QWidget* pnlProgress;
+    QProgressBar* ProgressBar1;
+
+public slots:
+    void cmdProcessTemplatesClick();
+    void ivSpreadProgress(int percent);
+    void ivSpreadFinishWork();
+    void FormResize();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildColumns();
+    void BuildSpreadPanel();
+    void BuildMessagePanel();
+    void BuildProgressPanel();
+    std::optional<std::filesystem::path> AskWithDialog(const std::filesystem::path& initialFolder);
+
+    QString installFolder_;
+};
+
+}  // namespace pfg
