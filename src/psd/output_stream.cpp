@@ -62,7 +62,9 @@ void FileOutputStream::Seek(std::uint64_t position) {
     bufferStart_ = position;
 }
 
-std::uint64_t FileOutputStream::Size() const { return std::max(flushedSize_, Position()); }
+std::uint64_t FileOutputStream::Size() const {
+    return buffer_.empty() ? flushedSize_ : std::max(flushedSize_, Position());
+}
 
 void FileOutputStream::Flush() {
     if (buffer_.empty()) return;
