@@ -32,6 +32,7 @@ void SaveTemplate(const std::filesystem::path& file, const std::vector<Layer>& l
     for (std::size_t i = 1; i < layers.size(); ++i) {
         document.LayersInsert(document.LayersCount(), std::make_unique<Layer>(layers[i]));
     }
+    std::filesystem::create_directories(file.parent_path());
     SaveToFilePSD(document, file);
 }
 
