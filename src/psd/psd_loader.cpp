@@ -1,0 +1,137 @@
+#include "psd/psd_loader.h"
+
+#include <algorithm>
+#include <string>
+
+#include "document/error.h"
+#include "psd/input_stream.h"
+#include "psd/psd_read_document.h"
+
+namespace pfg {
+namespace {
+
+std::string PathToUtf8(const std::filesystem::path& file) {
+    const std::u8string text = file.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+void RequireCurrentBitmap(const LayeredDocument& document) {
+    if (document.LayersCurrent() < 0 || document.LayersCurrent() >= document.LayersCount()) {
+        throw Error(ErrorKind::Internal, "Active layer does not contain bitmap");
+    }
+}
+
+// The file's bottom layer does not start at the canvas origin: layer t becomes
+// a transparent, locked background of the canvas size so the file's layers
+// keep their places relative to the canvas.
+void MakeUpBackground(Layer& layer, const IOParams& params) {
+    layer.SetDefaults();
+    layer.Locked = true;
+    layer.Image.Allocate(params.Width, params.Height, PixelFormat::pf24RGB);
+    layer.Image.SetAlpha(std::make_unique<AlphaChannel>(params.Width, params.Height, 0));
+}
+
+// Adds an empty layer on top and makes it current; unlike LayersAdd it does
+// not allocate an image that would be replaced at once.
+int AddEmptyLayer(LayeredDocument& document) {
+    const int index = document.LayersCount();
+    document.LayersInsert(index, std::make_unique<Layer>());
+    document.SetLayersCurrent(index);
+    return index;
+}
+
+void PlaceLayers(LayeredDocument& document, PsdLayerList& read, bool replace) {
+    int t = replace ? 0 : AddEmptyLayer(document);
+    if (read.front()->PosX != 0 || read.front()->PosY != 0) {
+        MakeUpBackground(document.Layers(t), document.Params());
+        t = AddEmptyLayer(document);
+    }
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (i > 0) t = AddEmptyLayer(document);
+        document.Layers(t) = std::move(*read[i]);
+    }
+}
+
+// The transparency of a single read layer, placed at the layer's position in
+// a plane of the merged image's size; outside the layer it is 0.
+void CutMergedByLayer(LayerImage& image, const Layer& layer) {
+    auto plane = std::make_unique<AlphaChannel>(image.Width(), image.Height(), 0);
+    const AlphaChannel* source = layer.Image.AlphaOrNull();
+    for (int y = 0; y < image.Height(); ++y) {
+        const int sy = y - layer.PosY;
+        if (sy < 0 || sy >= layer.Image.Height()) continue;
+        std::uint8_t* row = plane->Row(y);
+        for (int x = 0; x < image.Width(); ++x) {
+            const int sx = x - layer.PosX;
+            if (sx < 0 || sx >= layer.Image.Width()) continue;
+            row[x] = source ? source->Row(sy)[sx] : 255;
+        }
+    }
+    image.SetAlpha(std::move(plane));
+}
+
+bool RunLoad(LayeredDocument& document, InputStream& stream) {
+    IOParams& params = document.Params();
+    params.ClearMetadata();
+    const bool loadLayers = params.PSD_LoadLayers;
+    const bool replace = params.PSD_ReplaceLayers;
+    if (loadLayers && replace) document.LayersClear();
+    // Appending never touches the existing layers: a flat file goes to a new
+    // layer on top, so its composite is read into an image of its own.
+    const bool appendInto = loadLayers && !replace;
+    LayerImage appended;
+    LayerImage* merged = &appended;
+    if (!appendInto) {
+        document.CurrentLayer().Image.RemoveAlpha();
+        merged = &document.CurrentLayer().Image;
+    }
+
+    PsdProgress progress;
+    if (document.Events()) progress.callback = [&document](int percent) { document.ReportProgress(percent); };
+    PsdLayerList read;
+    PsdReadDocument(stream, merged, params, &read, loadLayers, progress);
+
+    if (loadLayers && !read.empty()) {
+        PlaceLayers(document, read, replace);
+    } else if (appendInto && !appended.IsEmpty()) {
+        const int t = AddEmptyLayer(document);
+        document.Layers(t).Image = std::move(appended);
+    } else if (!loadLayers && read.size() == 1 && !params.GetThumbnail) {
+        CutMergedByLayer(*merged, *read.front());
+    }
+    if (params.DpiX < 2) params.DpiX = kDefaultDpi;
+    if (params.DpiY < 2) params.DpiY = kDefaultDpi;
+    params.FileType = kFileTypePsd;
+    params.FileName.clear();
+    return !progress.abort;
+}
+
+}  // namespace
+
+bool LoadFromStreamPSD(LayeredDocument& document, InputStream& stream) {
+    RequireCurrentBitmap(document);
+    bool loaded = false;
+    try {
+        loaded = RunLoad(document, stream);
+    } catch (...) {
+        document.ReportFinishWork();
+        throw;
+    }
+    document.ReportFinishWork();
+    return loaded;
+}
+
+bool LoadFromFilePSD(LayeredDocument& document, const std::filesystem::path& file) {
+    RequireCurrentBitmap(document);
+    FileInputStream stream(file);  // an open failure leaves the document as it was
+    try {
+        const bool loaded = LoadFromStreamPSD(document, stream);
+        document.Params().FileName = PathToUtf8(file);
+        return loaded;
+    } catch (...) {
+        document.Params().FileName = PathToUtf8(file);
+        throw;
+    }
+}
+
+}  // namespace pfg

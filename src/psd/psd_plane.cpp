@@ -1,0 +1,79 @@
+#include "psd/psd_plane.h"
+
+#include <algorithm>
+#include <string>
+
+#include "document/error.h"
+#include "psd/psd_packbits.h"
+
+namespace pfg {
+
+std::uint64_t PsdStoredRowBytes(std::uint64_t widthPx, int depth) {
+    // widthPx is at most 300 000 and depth at most 16 here, far from overflow.
+    return (widthPx * static_cast<std::uint64_t>(depth) + 7) / 8;
+}
+
+PsdPlane PsdOpenPlane(PsdByteReader& in, std::uint16_t compression, std::uint64_t rows,
+                      std::uint64_t storedRowBytes, int depth, bool wideCounts, const PsdLimits& limits,
+                      bool tolerateShort) {
+    PsdPlane plane;
+    plane.compression = compression;
+    plane.tolerateShort = tolerateShort;
+    if (compression == kPsdPackBits) {
+        const std::uint64_t entryBytes = wideCounts ? 4 : 2;
+        std::uint64_t readable = rows;
+        if (rows > in.Remaining() / entryBytes) {
+            if (!tolerateShort) in.Require(rows * entryBytes, "row byte counts");
+            readable = in.Remaining() / entryBytes;
+            plane.cutShort = true;
+        }
+        plane.RowByteCounts.assign(static_cast<std::size_t>(rows), 0);
+        for (std::uint64_t i = 0; i < readable; ++i) {
+            plane.RowByteCounts[i] = wideCounts ? in.U32("row byte count") : in.U16("row byte count");
+        }
+        return plane;
+    }
+    plane.computedRowBytes = storedRowBytes;
+    if (compression == kPsdZip || compression == kPsdZipPredicted) {
+        plane.zip = std::make_unique<PsdZipRows>(in, in.Remaining(), compression == kPsdZipPredicted, depth,
+                                                 limits.zipChunkBytes);
+    }
+    return plane;
+}
+
+void PsdReadRow(PsdByteReader& in, PsdPlane& plane, std::span<std::uint8_t> buffer) {
+    std::uint64_t n = plane.computedRowBytes;
+    if (plane.compression == kPsdPackBits) {
+        n = plane.cursor < plane.RowByteCounts.size() ? plane.RowByteCounts[plane.cursor] : 0;
+    }
+    ++plane.cursor;
+    if (plane.cutShort) return;
+    const bool inflating = plane.compression == kPsdZip || plane.compression == kPsdZipPredicted;
+    if (plane.tolerateShort && !inflating && n > in.Remaining()) {
+        plane.cutShort = true;
+        return;
+    }
+    switch (plane.compression) {
+        case kPsdRaw: {
+            const std::uint64_t keep = std::min<std::uint64_t>(n, buffer.size());
+            in.Read(buffer.first(static_cast<std::size_t>(keep)), "raw row");
+            in.Skip(n - keep, "raw row");
+            break;
+        }
+        case kPsdPackBits: {
+            in.Require(n, "PackBits row");
+            plane.packed.resize(static_cast<std::size_t>(n));
+            in.Read(plane.packed, "PackBits row");
+            UnpackBits(plane.packed, buffer);
+            break;
+        }
+        case kPsdZip:
+        case kPsdZipPredicted:
+            plane.zip->NextRow(buffer);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace pfg

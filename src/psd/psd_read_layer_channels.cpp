@@ -1,0 +1,135 @@
+#include "psd/psd_read_layer_channels.h"
+
+#include <algorithm>
+#include <string>
+
+#include "document/error.h"
+#include "psd/psd_read_channel.h"
+#include "psd/psd_read_layer_records.h"
+#include "psd/windows1252.h"
+
+namespace pfg {
+namespace {
+
+constexpr std::int16_t kUserMaskId = -2;
+// A user mask is decoded as 8-bit grey whatever the document's mode.
+const PsdPixelMapping kMaskMapping{PsdPixelMapping::Kind::Gray, PixelFormat::pf8g, 1, -1};
+
+struct RecordOutput {
+    std::unique_ptr<Layer> layer;
+    std::unique_ptr<Layer> mask;
+};
+
+std::int64_t RowsOf(const PsdLayerRecord& r) {
+    return std::max(r.Height(), r.MaskHeight()) * static_cast<std::int64_t>(r.channels.size());
+}
+
+std::uint64_t ChannelBytes(const TPSDReaderContext& ctx, const PsdLayerRecord& r, std::uint64_t sum) {
+    for (const auto& channel : r.channels) {
+        if (channel.length > ctx.Stream.Size() - std::min(sum, ctx.Stream.Size())) {
+            // Beyond the whole file: the Require below names it as truncation.
+            return ctx.Stream.Size() + 1;
+        }
+        sum += channel.length;
+    }
+    return sum;
+}
+
+void DecodeMaskPlane(TPSDReaderContext& ctx, const PsdLayerRecord& r, RecordOutput& out, PsdPlaneShape shape,
+                     std::uint16_t compression) {
+    const int depth = ctx.header.Depth;
+    if (depth != 8 && depth != 16) return;  // no byte form of 1-bit or other masks
+    if (!out.mask) {
+        out.mask = std::make_unique<Layer>();
+        out.mask->PosX = r.maskLeft;
+        out.mask->PosY = r.maskTop;
+        out.mask->IsMask = true;
+        out.mask->Visible = false;
+    }
+    shape.widthPx = static_cast<int>(r.MaskWidth());
+    shape.heightPx = static_cast<int>(r.MaskHeight());
+    if (shape.widthPx == 0 || shape.heightPx == 0) return;
+    const auto rowBytes = PsdStoredRowBytes(static_cast<std::uint64_t>(shape.widthPx), depth);
+    PsdPlane plane = PsdOpenPlane(ctx.Stream, compression, static_cast<std::uint64_t>(shape.heightPx), rowBytes,
+                                  depth, ctx.header.Wide(), ctx.limits);
+    PsdReadChannel(ctx, out.mask->Image, kMaskMapping, 0, shape, plane);
+}
+
+void DecodeLayerPlane(TPSDReaderContext& ctx, const PsdLayerRecord& r, std::size_t index,
+                      const PsdChannelEntry& channel, RecordOutput& out) {
+    if (channel.length < 2) return;  // not even a compression code: an empty plane
+    PsdByteReader& in = ctx.Stream;
+    PsdByteReader::Section section(in, channel.length, "channel data");
+    const std::uint16_t compression = in.U16("channel compression");
+    PsdPlaneShape shape;
+    shape.storedDepth = ctx.header.Depth;
+    shape.label = in.Name() + ": " + PsdRecordLabel(r, index) + " channel " + std::to_string(channel.id);
+    if (channel.id == kUserMaskId) {
+        DecodeMaskPlane(ctx, r, out, shape, compression);
+        return;
+    }
+    const auto mapping = PsdMapPixels(ctx.header.Depth, ctx.header.Mode);
+    if (!mapping || (!mapping->IsColour(channel.id) && !mapping->IsAlpha(channel.id))) return;
+    shape.widthPx = static_cast<int>(r.Width());
+    shape.heightPx = static_cast<int>(r.Height());
+    if (shape.widthPx == 0 || shape.heightPx == 0) return;
+    const auto rowBytes = PsdStoredRowBytes(static_cast<std::uint64_t>(shape.widthPx), shape.storedDepth);
+    PsdPlane plane = PsdOpenPlane(in, compression, static_cast<std::uint64_t>(shape.heightPx), rowBytes,
+                                  shape.storedDepth, ctx.header.Wide(), ctx.limits);
+    PsdReadChannel(ctx, out.layer->Image, *mapping, channel.id, shape, plane);
+}
+
+std::int64_t TotalRows(const std::vector<PsdLayerRecord>& records) {
+    std::int64_t total = 0;
+    for (const auto& r : records) total += RowsOf(r);
+    return total;
+}
+
+}  // namespace
+
+void PsdDropEmptyLayers(PsdLayerList& layers) {
+    std::size_t i = 0;
+    while (i < layers.size()) {
+        if (!layers[i]->Image.IsEmpty()) {
+            ++i;
+            continue;
+        }
+        const bool ownerOfMask = !layers[i]->IsMask && i + 1 < layers.size() && layers[i + 1]->IsMask;
+        layers.erase(layers.begin() + static_cast<std::ptrdiff_t>(i));
+        if (ownerOfMask) layers.erase(layers.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void PsdReadLayerChannels(TPSDReaderContext& ctx, const std::vector<PsdLayerRecord>& records,
+                          std::uint64_t channelDataStart) {
+    PsdByteReader& in = ctx.Stream;
+    in.SeekTo(channelDataStart, "layer channel data");
+    std::uint64_t total = 0;
+    for (const auto& r : records) total = ChannelBytes(ctx, r, total);
+    in.Require(total, "layer channel data");
+
+    ctx.XProgress.Restart(TotalRows(records));
+    const std::string& select = ctx.params.PSD_SelectLayer;
+    std::uint64_t offset = channelDataStart;
+    PsdLayerList out;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const PsdLayerRecord& r = records[i];
+        RecordOutput record{PsdMakeLayer(r), nullptr};
+        const bool selected = select.empty() || record.layer->Name == select;
+        if (!select.empty() && selected) ctx.XProgress.tot = RowsOf(r);
+        for (const auto& channel : r.channels) {
+            if (selected) {
+                in.SeekTo(offset, "channel data");
+                DecodeLayerPlane(ctx, r, i, channel, record);
+            }
+            offset += channel.length;
+        }
+        out.push_back(std::move(record.layer));
+        if (record.mask) out.push_back(std::move(record.mask));
+    }
+    in.SeekTo(offset, "layer channel data");
+    PsdDropEmptyLayers(out);
+    for (auto& layer : out) ctx.layers->push_back(std::move(layer));
+}
+
+}  // namespace pfg

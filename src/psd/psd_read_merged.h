@@ -1,0 +1,16 @@
+#pragma once
+
+#include "psd/psd_reader_context.h"
+
+namespace pfg {
+
+// The merged composite at the end of the file, read into ctx.MergedBitmap:
+// one compression code, the row counts of all channels, then every channel's
+// rows in channel order. Channels past the ones the mode maps are not read.
+void PsdReadMergedImage(TPSDReaderContext& ctx);
+
+// Whether the merged composite is read at all: a target is present, no layers
+// came out, the thumbnail did not take its place and no single layer was asked for.
+bool PsdWantsMergedImage(const TPSDReaderContext& ctx);
+
+}  // namespace pfg
