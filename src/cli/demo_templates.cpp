@@ -1,0 +1,161 @@
+#include "cli/demo_templates.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "cli/demo_canvas.h"
+
+namespace pfg::cli {
+
+namespace {
+
+constexpr int kFeatherPx = 24;
+
+Layer& AddLayer(LayeredDocument& document) {
+    document.LayersInsert(document.LayersCount(), std::make_unique<Layer>());
+    return document.Layers(document.LayersCount() - 1);
+}
+
+void Paper(Layer& layer, const DemoColor& tint) {
+    layer.Image.Allocate(kDemoPageWidth, kDemoPageHeight, PixelFormat::pf24RGB);
+    for (int y = 0; y < kDemoPageHeight; ++y) {
+        const DemoColor row = Mix({250, 248, 242}, tint, y / double(kDemoPageHeight));
+        for (int x = 0; x < kDemoPageWidth; ++x) PutPixel(layer.Image, x, y, row);
+    }
+    layer.Name = "Background";
+}
+
+// A ribbon across the page whose transparency fades towards both long edges.
+void Ribbon(Layer& layer, const DemoColor& colour, int y) {
+    layer.Image.Allocate(kDemoPageWidth, 220, PixelFormat::pf24RGB);
+    layer.Image.Fill({static_cast<std::uint8_t>(colour.r), static_cast<std::uint8_t>(colour.g),
+                      static_cast<std::uint8_t>(colour.b)});
+    AlphaChannel& alpha = layer.Image.Alpha();
+    for (int row = 0; row < alpha.Height(); ++row) {
+        const double v = 1.0 - std::abs(2.0 * row / (alpha.Height() - 1) - 1.0);
+        std::fill_n(alpha.Row(row), alpha.Width(), static_cast<std::uint8_t>(170 * v));
+    }
+    alpha.SetFull(false);
+    layer.PosY = y;
+    layer.Opacity = 0.8;
+    layer.Name = "Ribbon";
+}
+
+// A ring ornament in a corner, opaque at its middle radius and fading out.
+void Ornament(Layer& layer, int x, int y) {
+    constexpr int kSize = 420;
+    layer.Image.Allocate(kSize, kSize, PixelFormat::pf24RGB);
+    layer.Image.Fill({214, 178, 96});
+    AlphaChannel& alpha = layer.Image.Alpha();
+    for (int row = 0; row < kSize; ++row) {
+        for (int col = 0; col < kSize; ++col) {
+            const double r = std::hypot(col - kSize / 2.0, row - kSize / 2.0) / (kSize / 2.0);
+            const double ring = std::max(0.0, 1.0 - std::abs(r - 0.75) / 0.12);
+            alpha.Row(row)[col] = static_cast<std::uint8_t>(230 * ring);
+        }
+    }
+    alpha.SetFull(false);
+    layer.PosX = x;
+    layer.PosY = y;
+    layer.Opacity = 0.9;
+    layer.Name = "Ornament";
+}
+
+// A grey placeholder with a diagonal cross, as designers leave in empty frames.
+void FrameLayer(Layer& layer, const DemoFrame& frame, int number) {
+    layer.Image.Allocate(frame.w, frame.h, PixelFormat::pf24RGB);
+    const double thickness = 4.0 * std::max(frame.w, frame.h);
+    for (int y = 0; y < frame.h; ++y) {
+        for (int x = 0; x < frame.w; ++x) {
+            const double a = std::abs(double(x) * frame.h - double(y) * frame.w);
+            const double b = std::abs(double(frame.w - 1 - x) * frame.h - double(y) * frame.w);
+            const bool line = a < thickness || b < thickness;
+            PutPixel(layer.Image, x, y, line ? DemoColor{150, 150, 160} : DemoColor{205, 205, 212});
+        }
+    }
+    layer.PosX = frame.x;
+    layer.PosY = frame.y;
+    layer.Visible = !frame.hidden;
+    layer.Opacity = frame.exempt ? 0.97 : 1.0;
+    layer.Name = "Photo " + std::to_string(number);
+}
+
+// Full inside, falling linearly to 0 over the last kFeatherPx pixels of each edge.
+void SoftMask(Layer& layer, const DemoFrame& frame) {
+    layer.Image.Allocate(frame.w, frame.h, PixelFormat::pf8g);
+    for (int y = 0; y < frame.h; ++y) {
+        std::uint8_t* row = layer.Image.Row(y);
+        for (int x = 0; x < frame.w; ++x) {
+            const int edge = std::min({x, y, frame.w - 1 - x, frame.h - 1 - y});
+            row[x] = static_cast<std::uint8_t>(edge >= kFeatherPx ? 255 : edge * 255 / kFeatherPx);
+        }
+    }
+    layer.PosX = frame.x;
+    layer.PosY = frame.y;
+    layer.IsMask = true;
+    layer.Visible = false;
+}
+
+}  // namespace
+
+const std::vector<DemoTemplate>& DemoTemplates() {
+    static const std::vector<DemoTemplate> layouts{
+        {"left", {{120, 120, 1400, 950}, {120, 1130, 700, 498}, {1580, 120, 780, 1508}}},
+        {"right",
+         {{120, 120, 740, 1100}, {920, 120, 740, 1100}, {1720, 120, 640, 427}, {1720, 607, 640, 640},
+          {120, 1280, 1540, 348, true}}},
+        {"left",
+         {{120, 120, 1000, 1000}, {1180, 120, 1180, 786}, {1180, 966, 1180, 662}, {120, 1180, 1000, 448, false, true}}},
+        {"right", {{120, 120, 1000, 1508}, {1180, 120, 560, 840}, {1800, 120, 560, 840}, {1180, 1020, 1180, 608}}},
+        {"left",
+         {{120, 120, 706, 600}, {887, 120, 706, 600}, {1654, 120, 706, 600}, {120, 780, 540, 848},
+          {720, 780, 540, 848}, {1320, 780, 540, 848}}},
+        {"right", {{120, 120, 2240, 900}, {120, 1080, 548, 548}, {728, 1080, 548, 548}, {1336, 1080, 366, 548}}},
+        {"left", {{120, 120, 1100, 1508}, {1280, 120, 1080, 720}, {1280, 900, 520, 728}, {1840, 900, 520, 728}}},
+        {"right", {{120, 120, 1090, 727}, {1270, 120, 1090, 727}, {120, 907, 480, 721}, {660, 907, 480, 721}}},
+    };
+    return layouts;
+}
+
+PlaceholderCounts DemoCounts(const DemoTemplate& layout) {
+    PlaceholderCounts counts;
+    for (const DemoFrame& frame : layout.frames) {
+        if (frame.exempt) continue;
+        ++(frame.w >= frame.h ? counts.LandscapeCount : counts.PortraitCount);
+    }
+    return counts;
+}
+
+std::string DemoTemplateName(const DemoTemplate& layout) {
+    const PlaceholderCounts counts = DemoCounts(layout);
+    char fields[16];
+    std::snprintf(fields, sizeof fields, "_%03d_%03d", counts.LandscapeCount % 1000, counts.PortraitCount % 1000);
+    return layout.side + fields + ".psd";
+}
+
+LayeredDocument BuildDemoTemplate(const DemoTemplate& layout, std::uint64_t seed) {
+    RandomSource random(seed);
+    const DemoColor tint{Uniform(random, 200, 240), Uniform(random, 200, 240), Uniform(random, 200, 240)};
+    const DemoColor accent{Uniform(random, 90, 200), Uniform(random, 60, 160), Uniform(random, 60, 160)};
+    LayeredDocument document;
+    Paper(document.Layers(0), tint);
+    Ribbon(AddLayer(document), accent, random.Draw(kDemoPageHeight - 220));
+    int number = 1;
+    for (const DemoFrame& frame : layout.frames) {
+        FrameLayer(AddLayer(document), frame, number++);
+        SoftMask(AddLayer(document), frame);
+    }
+    // Every layer stays inside the page: the saved canvas covers them all.
+    Ornament(AddLayer(document), kDemoPageWidth - 460, kDemoPageHeight - 460);
+    IOParams& params = document.Params();
+    params.Width = kDemoPageWidth;
+    params.Height = kDemoPageHeight;
+    params.DpiX = params.DpiY = 300;
+    params.BitsPerSample = 8;
+    params.SamplesPerPixel = 3;
+    return document;
+}
+
+}  // namespace pfg::cli

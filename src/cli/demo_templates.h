@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/layered_document.h"
+#include "preparation/tag_placeholders.h"
+
+namespace pfg::cli {
+
+constexpr int kDemoPageWidth = 2480;   // A5 landscape at 300 dpi
+constexpr int kDemoPageHeight = 1748;
+
+struct DemoFrame {
+    int x;
+    int y;
+    int w;
+    int h;
+    bool hidden = false;
+    bool exempt = false;  // kept at 97 % so tagging and placement leave it alone
+};
+
+struct DemoTemplate {
+    std::string side;  // "left" or "right"
+    std::vector<DemoFrame> frames;
+};
+
+const std::vector<DemoTemplate>& DemoTemplates();
+
+// What tagging will count: squares go to landscape, exempt frames to neither.
+PlaceholderCounts DemoCounts(const DemoTemplate& layout);
+
+// "<side>_LLL_PPP.psd": the counts in the stem's last seven characters, where
+// the pairing batch reads them.
+std::string DemoTemplateName(const DemoTemplate& layout);
+
+// An opaque paper background, a translucent ribbon, every frame with a
+// soft-edged mask above it, and a translucent ornament on top.
+LayeredDocument BuildDemoTemplate(const DemoTemplate& layout, std::uint64_t seed);
+
+}  // namespace pfg::cli
