@@ -1,0 +1,208 @@
+#include "preparation/sample_photos.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "document/error.h"
+#include "imaging/file_bytes.h"
+#include "imaging/jpeg_codec.h"
+#include "support/temp_dir.h"
+
+namespace pfg {
+namespace {
+
+const RgbColor kColors[] = {{200, 30, 30}, {30, 200, 30}, {30, 30, 200}, {220, 220, 40}, {200, 40, 200}};
+
+void WritePhoto(const std::filesystem::path& file, int w, int h, RgbColor color) {
+    LayerImage image(w, h, PixelFormat::pf24RGB);
+    image.Fill(color);
+    WriteFileReplacing(file, EncodeJpeg(image, {}));
+}
+
+// A folder of solid-colour photos; photo k has kColors[k], so a filled frame
+// tells which photo it received.
+SamplePhotoList MakeList(const std::filesystem::path& folder, int count, int w, int h) {
+    std::filesystem::create_directories(folder);
+    for (int k = 0; k < count; ++k) WritePhoto(folder / ("p" + std::to_string(k) + ".jpg"), w, h, kColors[k]);
+    return SamplePhotoList::FromFolder(folder);
+}
+
+// -1 when the layer's top-left pixel matches no photo colour.
+int PhotoIn(const Layer& layer) {
+    const std::uint8_t* p = layer.Image.Row(0);  // blue, green, red
+    for (int k = 0; k < 5; ++k) {
+        const RgbColor& c = kColors[k];
+        if (std::abs(p[2] - c.red) < 12 && std::abs(p[1] - c.green) < 12 && std::abs(p[0] - c.blue) < 12) return k;
+    }
+    return -1;
+}
+
+Layer& AddFrame(LayeredDocument& document, int w, int h, double opacity, int x = 0, int y = 0) {
+    document.LayersInsert(document.LayersCount(), std::make_unique<Layer>());
+    Layer& layer = document.Layers(document.LayersCount() - 1);
+    layer.Image.Allocate(w, h, PixelFormat::pf24RGB);
+    layer.Image.Fill({128, 128, 128});
+    layer.Opacity = opacity;
+    layer.PosX = x;
+    layer.PosY = y;
+    layer.Name = "frame";
+    return layer;
+}
+
+LayeredDocument FramesDocument(int count, double opacity) {
+    LayeredDocument document;
+    document.Layers(0).Image.Allocate(8, 8, PixelFormat::pf24RGB);
+    for (int i = 0; i < count; ++i) AddFrame(document, 12, opacity > 0.985 ? 8 : 16, opacity);
+    return document;
+}
+
+class SamplePhotos : public ::testing::Test {
+protected:
+    test::TempDir dir_;
+    SamplePhotoList none_{dir_.Path(), {}};
+};
+
+TEST_F(SamplePhotos, EveryNameOfTheListIsReachable) {
+    for (int size : {1, 2, 3}) {
+        SCOPED_TRACE("list of " + std::to_string(size));
+        const SamplePhotoList landscape = MakeList(dir_ / ("l" + std::to_string(size)), size, 6, 4);
+        std::set<int> seen;
+        for (std::uint64_t seed = 0; seed < 4; ++seed) {
+            LayeredDocument document = FramesDocument(20, 0.99);
+            RandomSource random(seed);
+            PlaceSamplePhotos(document, none_, landscape, PhotoFilter::NearestNeighbour, random);
+            for (int i = 1; i < document.LayersCount(); ++i) seen.insert(PhotoIn(document.Layers(i)));
+        }
+        std::set<int> all;
+        for (int k = 0; k < size; ++k) all.insert(k);
+        EXPECT_EQ(seen, all);
+    }
+}
+
+// The draws follow a fixed order: per layer index from 1, portrait then
+// landscape, for every index whether or not it holds a frame; an empty list
+// is not drawn from.
+TEST_F(SamplePhotos, DrawsInTheFixedOrder) {
+    const SamplePhotoList portrait = MakeList(dir_ / "portrait", 3, 4, 6);
+    const SamplePhotoList landscape = MakeList(dir_ / "landscape", 5, 6, 4);
+    struct Case {
+        const char* name;
+        const SamplePhotoList* portrait;
+    };
+    for (const Case& c : {Case{"both lists", &portrait}, Case{"empty portrait list", &none_}}) {
+        SCOPED_TRACE(c.name);
+        LayeredDocument document = FramesDocument(0, 1.0);
+        for (int i = 0; i < 12; ++i) AddFrame(document, 12, 8, i % 3 == 0 ? 0.99 : i % 3 == 1 ? 0.98 : 1.0);
+        RandomSource random(99);
+        PlaceSamplePhotos(document, *c.portrait, landscape, PhotoFilter::NearestNeighbour, random);
+        RandomSource replay(99);
+        for (int i = 1; i < document.LayersCount(); ++i) {
+            SCOPED_TRACE("layer " + std::to_string(i));
+            const int p = c.portrait->names.empty() ? -1 : replay.Draw(3);
+            const int l = replay.Draw(5);
+            const int frame = (i - 1) % 3;
+            const int want = frame == 0 ? l : frame == 1 ? p : -1;
+            EXPECT_EQ(PhotoIn(document.Layers(i)), want);
+        }
+        EXPECT_EQ(random.Draw(1 << 30), replay.Draw(1 << 30)) << "the generator advanced by a different count";
+    }
+}
+
+TEST_F(SamplePhotos, SizesPhotoToFrameAtItsTopLeftCorner) {
+    struct Case {
+        const char* name;
+        int photoW, photoH, frameW, frameH;
+        double marker;
+        int wantW, wantH;
+    };
+    const Case cases[] = {
+        {"landscape3000x2000", 3000, 2000, 600, 450, 0.99, 600, 400},
+        {"portrait2000x3000", 2000, 3000, 500, 900, 0.98, 600, 900},
+        {"enlarged100x80", 100, 80, 1000, 700, 0.99, 1000, 800},
+        {"truncated7x3", 7, 3, 10, 5, 0.99, 10, 4},
+        {"atLeastOnePixel", 1000, 1, 10, 5, 0.99, 10, 1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto folder = dir_ / ("size" + std::to_string(n++));
+        const SamplePhotoList list = MakeList(folder, 1, c.photoW, c.photoH);
+        LayeredDocument document = FramesDocument(0, 1.0);
+        AddFrame(document, c.frameW, c.frameH, c.marker, -7, 31);
+        RandomSource random(1);
+        int pumps = 0;
+        PlaceSamplePhotos(document, list, list, PhotoFilter::NearestNeighbour, random, [&] { ++pumps; });
+        const Layer& frame = document.Layers(1);
+        EXPECT_EQ(frame.Width(), c.wantW);
+        EXPECT_EQ(frame.Height(), c.wantH);
+        EXPECT_EQ(frame.PosX, -7);
+        EXPECT_EQ(frame.PosY, 31);
+        EXPECT_EQ(frame.Opacity, 1.0);
+        EXPECT_TRUE(frame.Name.empty());
+        EXPECT_EQ(PhotoIn(frame), 0);
+        EXPECT_EQ(pumps, 1);
+    }
+}
+
+TEST_F(SamplePhotos, FillsOnlyVisibleMarkedLayersAboveLayerZero) {
+    const SamplePhotoList list = MakeList(dir_ / "one", 1, 6, 4);
+    LayeredDocument document = FramesDocument(0, 1.0);
+    document.Layers(0).Opacity = 0.99;
+    AddFrame(document, 12, 8, 0.99).Visible = false;
+    AddFrame(document, 12, 8, 0.99).IsMask = true;
+    AddFrame(document, 12, 8, 0.97);
+    AddFrame(document, 12, 8, 1.0);
+    AddFrame(document, 12, 8, 0.99);  // no mask above it: still filled
+    AddFrame(document, 8, 12, 0.98);  // empty portrait list: keeps pixels and marker
+    RandomSource random(3);
+    PlaceSamplePhotos(document, none_, list, PhotoFilter::NearestNeighbour, random);
+    const double wantOpacity[] = {0.99, 0.99, 0.99, 0.97, 1.0, 1.0, 0.98};
+    for (int i = 0; i < document.LayersCount(); ++i) {
+        SCOPED_TRACE("layer " + std::to_string(i));
+        EXPECT_EQ(PhotoIn(document.Layers(i)), i == 5 ? 0 : -1);
+        EXPECT_EQ(document.Layers(i).Opacity, wantOpacity[i]);
+    }
+    EXPECT_EQ(document.Layers(6).Width(), 8);
+    EXPECT_EQ(document.Layers(6).Name, "frame");
+}
+
+TEST_F(SamplePhotos, SameSeedGivesSamePhotos) {
+    const SamplePhotoList portrait = MakeList(dir_ / "portrait", 4, 4, 6);
+    const SamplePhotoList landscape = MakeList(dir_ / "landscape", 5, 6, 4);
+    auto run = [&](std::uint64_t seed) {
+        LayeredDocument document = FramesDocument(0, 1.0);
+        for (int i = 0; i < 16; ++i) AddFrame(document, i % 2 ? 12 : 8, i % 2 ? 8 : 12, i % 2 ? 0.99 : 0.98);
+        RandomSource random(seed);
+        PlaceSamplePhotos(document, portrait, landscape, PhotoFilter::NearestNeighbour, random);
+        std::vector<int> photos;
+        for (int i = 1; i < document.LayersCount(); ++i) photos.push_back(PhotoIn(document.Layers(i)));
+        return photos;
+    };
+    EXPECT_EQ(run(2024), run(2024));
+    EXPECT_NE(run(2024), run(2025));
+}
+
+TEST_F(SamplePhotos, UnreadablePhotoRaisesAndKeepsEarlierPhotos) {
+    const auto folder = dir_ / "bad";
+    std::filesystem::create_directories(folder);
+    WritePhoto(folder / "a.jpg", 6, 4, kColors[1]);
+    SamplePhotoList list{folder, {"a.jpg", "missing.jpg"}};
+    LayeredDocument document = FramesDocument(40, 0.99);
+    RandomSource random(5);
+    EXPECT_THROW(PlaceSamplePhotos(document, none_, list, PhotoFilter::NearestNeighbour, random), Error);
+    // Frames before the failing one keep their photo; the rest stay untouched.
+    bool failed = false;
+    for (int i = 1; i < document.LayersCount(); ++i) {
+        const int photo = PhotoIn(document.Layers(i));
+        if (photo == -1) failed = true;
+        EXPECT_EQ(photo, failed ? -1 : 1) << "layer " << i;
+    }
+    EXPECT_TRUE(failed);
+}
+
+}  // namespace
+}  // namespace pfg
