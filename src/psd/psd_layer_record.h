@@ -22,10 +22,18 @@ struct PsdLayerRecord {
     std::string name;  // the stored 8-bit bytes
 
     // Sizes are computed in 64 bits: the corners are any signed 32-bit values.
-    std::int64_t Width() const { return std::int64_t{right} - left; }
-    std::int64_t Height() const { return std::int64_t{bottom} - top; }
-    std::int64_t MaskWidth() const { return std::int64_t{maskRight} - maskLeft; }
-    std::int64_t MaskHeight() const { return std::int64_t{maskBottom} - maskTop; }
+    // Photoshop writes inverted rectangles (bottom above top) for some fill
+    // layers; they hold no pixels, like an empty one.
+    std::int64_t Width() const { return Span(left, right); }
+    std::int64_t Height() const { return Span(top, bottom); }
+    std::int64_t MaskWidth() const { return Span(maskLeft, maskRight); }
+    std::int64_t MaskHeight() const { return Span(maskTop, maskBottom); }
+
+private:
+    static std::int64_t Span(std::int32_t from, std::int32_t to) {
+        const std::int64_t size = std::int64_t{to} - from;
+        return size < 0 ? 0 : size;
+    }
 };
 
 }  // namespace pfg

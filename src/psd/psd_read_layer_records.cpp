@@ -14,10 +14,6 @@ constexpr std::uint32_t kMaskRectBytes = 16;
 void CheckSize(const TPSDReaderContext& ctx, const PsdLayerRecord& r, std::size_t index, std::int64_t size,
                const char* field) {
     const std::uint32_t limit = ctx.limits.MaxDimension(ctx.header.Version);
-    if (size < 0) {
-        throw Error(ErrorKind::Format, ctx.Stream.Name() + ": " + PsdRecordLabel(r, index) + ": " + field + " " +
-                                           std::to_string(size) + " is negative");
-    }
     if (size > limit) {
         throw Error(ErrorKind::Limit, ctx.Stream.Name() + ": " + PsdRecordLabel(r, index) + ": " + field + " " +
                                           std::to_string(size) + " exceeds the limit of " + std::to_string(limit));
