@@ -1,6 +1,7 @@
 #include "psd/psd_conform_layers.h"
 
 #include "imaging/pixel_conversion.h"
+#include "psd/psd_indexed_palette.h"
 
 namespace pfg {
 
@@ -15,14 +16,18 @@ PixelFormat PsdLayerFormat(std::uint16_t colorMode, int depth) {
     }
 }
 
-void PsdConformLayers(PsdLayerList& layers, std::uint16_t colorMode, int depth) {
+void PsdConformLayers(PsdLayerList& layers, std::uint16_t colorMode, int depth, const Palette* palette) {
     const PixelFormat target = PsdLayerFormat(colorMode, depth);
     for (Layer* layer : layers) {
         LayerImage& image = layer->Image;
         // A mask is stored as 8-bit grey rows of its width; any other format
         // would make the rows disagree with the record.
         const PixelFormat want = layer->IsMask ? PixelFormat::pf8g : target;
-        if (image.Format() != want) ConvertPixelFormat(image, want);
+        if (want == PixelFormat::pf8p && palette) {
+            ConformToPalette(image, *palette);
+        } else if (image.Format() != want) {
+            ConvertPixelFormat(image, want);
+        }
         if (colorMode != 0) image.Alpha();
     }
 }

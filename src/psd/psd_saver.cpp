@@ -6,6 +6,7 @@
 #include "imaging/layer_drawing.h"
 #include "imaging/pixel_conversion.h"
 #include "psd/atomic_file_writer.h"
+#include "psd/psd_indexed_palette.h"
 #include "psd/output_stream.h"
 #include "psd/psd_write_document.h"
 
@@ -28,7 +29,13 @@ void WriteDocument(LayeredDocument& document, OutputStream& stream) {
     // The merged image comes from the same drawing as a flatten, so the file's
     // composite always matches what the preview shows.
     LayerImage merged = DrawLayers(document);
-    ConvertPixelFormat(merged, document.Layers(0).Image.Format());
+    const LayerImage& base = document.Layers(0).Image;
+    if (base.Format() == PixelFormat::pf8p) {
+        // The file's colour table is the merged image's; it must be layer 0's own palette.
+        ConformToPalette(merged, base.GetPalette());
+    } else {
+        ConvertPixelFormat(merged, base.Format());
+    }
     PsdLayerList layers;
     layers.reserve(static_cast<std::size_t>(document.LayersCount()));
     for (int i = 0; i < document.LayersCount(); ++i) layers.push_back(&document.Layers(i));

@@ -53,7 +53,7 @@ void PsdWriteDocument(OutputStream& stream, const IOParams& params, const PsdPro
                       PsdLayerList& layers, const LayerImage& merged) {
     CheckMerged(merged, stream);
     PsdWriteContext ctx{stream, params, layers, merged, PsdFormatOf(merged.Format()), &progress};
-    PsdConformLayers(layers, ctx.format.colorMode, ctx.format.depth);
+    PsdConformLayers(layers, ctx.format.colorMode, ctx.format.depth, &merged.GetPalette());
     WriteHeader(ctx);
     WriteColorModeData(ctx);
     PsdWriteImageResources(ctx);
