@@ -60,8 +60,8 @@ std::optional<SpreadsOptions> ParseOptions(const std::vector<std::string>& args)
         } else if (arg == "--seed") {
             options.seed = ParseSeed(args[++i]);
             if (!options.seed) {
-                std::cerr << "plateforge-cli spreads: --seed takes a whole number from 0 to 2^64-1, not '"
-                          << args[i] << "'\n";
+                std::cerr << "plateforge-cli spreads: --seed takes a whole number from 0 to 2^64-1, not '" << args[i]
+                          << "'\n";
                 return std::nullopt;
             }
         } else if (arg.size() > 1 && arg[0] == '-') {
@@ -107,8 +107,8 @@ int RunSpreads(const std::vector<std::string>& args) {
     return ProcessTemplates(batch, hooks) ? kExitOk : kExitFailed;
 }
 
-const CommandRegistrar kRegistrar{CliCommand{
-    "spreads", "pair left and right templates into spread thumbnails", kUsage, &RunSpreads}};
+const CommandRegistrar kRegistrar{
+    CliCommand{"spreads", "pair left and right templates into spread thumbnails", kUsage, &RunSpreads}};
 
 }  // namespace
 }  // namespace pfg::cli

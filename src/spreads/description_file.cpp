@@ -26,13 +26,14 @@ std::string Line(std::string_view utf8) { return EncodeWindows1252(utf8, utf8.si
 
 std::string DescriptionFileBytes(std::string_view leftStem, std::string_view rightStem,
                                  std::string_view backgroundFileName) {
-    const std::string_view backgroundStem =
-        backgroundFileName.size() <= 4 ? std::string_view{} : backgroundFileName.substr(0, backgroundFileName.size() - 4);
+    const std::string_view backgroundStem = backgroundFileName.size() <= 4
+                                                ? std::string_view{}
+                                                : backgroundFileName.substr(0, backgroundFileName.size() - 4);
     return Line(leftStem) + Line(rightStem) + Line(backgroundStem);
 }
 
-void WriteDescriptionFile(const std::filesystem::path& file, std::string_view leftStem,
-                          std::string_view rightStem, std::string_view backgroundFileName) {
+void WriteDescriptionFile(const std::filesystem::path& file, std::string_view leftStem, std::string_view rightStem,
+                          std::string_view backgroundFileName) {
     const std::string bytes = DescriptionFileBytes(leftStem, rightStem, backgroundFileName);
     errno = 0;
     std::unique_ptr<std::FILE, FileCloser> out(std::fopen(file.c_str(), "wb"));

@@ -16,7 +16,7 @@ std::string DescriptionFileBytes(std::string_view leftStem, std::string_view rig
 
 // Creates or overwrites the file. Raises ErrorKind::Io naming the file and the
 // system's reason when it cannot be written completely.
-void WriteDescriptionFile(const std::filesystem::path& file, std::string_view leftStem,
-                          std::string_view rightStem, std::string_view backgroundFileName);
+void WriteDescriptionFile(const std::filesystem::path& file, std::string_view leftStem, std::string_view rightStem,
+                          std::string_view backgroundFileName);
 
 }  // namespace pfg

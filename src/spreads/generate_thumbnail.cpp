@@ -95,8 +95,8 @@ void Compose(SpreadHooks& hooks, const std::filesystem::path& installFolder, con
 
 }  // namespace
 
-void GenerateThumbnail(SpreadHooks& hooks, const std::filesystem::path& installFolder,
-                       const ThumbnailPaths& paths, RandomSource& random) noexcept {
+void GenerateThumbnail(SpreadHooks& hooks, const std::filesystem::path& installFolder, const ThumbnailPaths& paths,
+                       RandomSource& random) noexcept {
     try {
         if (IsBlank(paths.leftTemplate) || IsBlank(paths.rightTemplate) || IsBlank(paths.thumbnail)) {
             hooks.ShowMessage("Cannot generate thumbnail for these files:\r" + paths.leftTemplate.string() + "\r" +

@@ -21,7 +21,7 @@ struct ThumbnailPaths {
 // stretched into layer 0, flattened at full size and written as a preview JPEG.
 // Reports every problem through hooks.ShowMessage and never raises: a failed
 // spread must not stop the pairs after it.
-void GenerateThumbnail(SpreadHooks& hooks, const std::filesystem::path& installFolder,
-                       const ThumbnailPaths& paths, RandomSource& random) noexcept;
+void GenerateThumbnail(SpreadHooks& hooks, const std::filesystem::path& installFolder, const ThumbnailPaths& paths,
+                       RandomSource& random) noexcept;
 
 }  // namespace pfg

@@ -5,6 +5,7 @@
 
 #include "document/error.h"
 #include "preparation/folder_listing.h"
+#include "preparation/preview_paths.h"
 #include "spreads/description_file.h"
 #include "spreads/template_counts.h"
 
@@ -31,8 +32,8 @@ void ReadCounts(std::string_view stem, TemplateCounts& counts, std::string_view 
 }
 
 fs::path MakeCountFolder(const fs::path& outputFolder, const PairCounts& counts, SpreadHooks& hooks) {
-    const fs::path folder = outputFolder / (std::to_string(counts.left.landscape + counts.right.landscape) + "_" +
-                                            std::to_string(counts.left.portrait + counts.right.portrait));
+    const fs::path folder = outputFolder / CountFolderName(counts.left.landscape + counts.right.landscape,
+                                                           counts.left.portrait + counts.right.portrait);
     std::error_code error;
     if (!fs::is_directory(folder, error)) {
         fs::create_directories(folder, error);
@@ -57,8 +58,12 @@ class PairingRun {
 public:
     PairingRun(const SpreadBatch& batch, SpreadHooks& hooks, const ThumbnailMaker& makeThumbnail,
                std::vector<std::string> backgrounds, fs::path outputFolder, RandomSource& batchRandom)
-        : batch_(batch), hooks_(hooks), makeThumbnail_(makeThumbnail), backgrounds_(std::move(backgrounds)),
-          outputFolder_(std::move(outputFolder)), batchRandom_(batchRandom) {}
+        : batch_(batch),
+          hooks_(hooks),
+          makeThumbnail_(makeThumbnail),
+          backgrounds_(std::move(backgrounds)),
+          outputFolder_(std::move(outputFolder)),
+          batchRandom_(batchRandom) {}
 
     void Run() {
         const int rightCount = static_cast<int>(batch_.rightNames.size());
@@ -90,15 +95,16 @@ private:
         ReadCounts(leftStem, counts_.left, "Left", hooks_);
         ReadCounts(rightStem, counts_.right, "Right", hooks_);
         const fs::path countFolder = MakeCountFolder(outputFolder_, counts_, hooks_);
-        const std::string& background = backgrounds_[static_cast<std::size_t>(
-            batchRandom_.Draw(static_cast<int>(backgrounds_.size())))];
+        const std::string& background =
+            backgrounds_[static_cast<std::size_t>(batchRandom_.Draw(static_cast<int>(backgrounds_.size())))];
         const fs::path descriptionFile = countFolder / descriptionName;
         WriteDescription(descriptionFile, leftStem, rightStem, background, hooks_);
 
         ThumbnailPaths paths{batch_.leftFolder / leftName, batch_.rightFolder / rightName,
                              batch_.installFolder / "Background" / background,
                              fs::path(descriptionFile).replace_extension(".jpg")};
-        RandomSource pairRandom(batch_.seed ? RandomSource::ItemSeed(*batch_.seed, pairNumber) : RandomSource::ClockSeed());
+        RandomSource pairRandom(batch_.seed ? RandomSource::ItemSeed(*batch_.seed, pairNumber)
+                                            : RandomSource::ClockSeed());
         makeThumbnail_(hooks_, batch_.installFolder, paths, pairRandom);
     }
 

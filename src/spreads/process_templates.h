@@ -28,8 +28,8 @@ struct SpreadBatch {
     std::optional<std::uint64_t> seed;
 };
 
-using ThumbnailMaker = std::function<void(SpreadHooks&, const std::filesystem::path& installFolder,
-                                          const ThumbnailPaths&, RandomSource&)>;
+using ThumbnailMaker =
+    std::function<void(SpreadHooks&, const std::filesystem::path& installFolder, const ThumbnailPaths&, RandomSource&)>;
 
 // Pairs every left template with every right template (left-major, list
 // order): for pair i_j it writes i_j.ini and has makeThumbnail write i_j.jpg in

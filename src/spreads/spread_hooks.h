@@ -21,7 +21,7 @@ public:
     virtual void SetStatus(std::string_view text) = 0;
 
     virtual void ShowMessage(std::string_view text) = 0;  // modal; returns when dismissed
-    virtual void ProcessMessages() = 0;                    // let pending window messages run
+    virtual void ProcessMessages() = 0;                   // let pending window messages run
 
     // The output-folder question, opening at initialFolder; nullopt when cancelled.
     virtual std::optional<std::filesystem::path> AskOutputFolder(const std::filesystem::path& initialFolder) = 0;

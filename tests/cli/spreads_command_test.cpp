@@ -55,8 +55,8 @@ void WriteJpeg(const fs::path& file) {
     image.Fill({40, 90, 160});
     const auto bytes = EncodeJpeg(image, JpegEncodeOptions{});
     fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 class SpreadsCommand : public ::testing::Test {
@@ -106,7 +106,7 @@ TEST_F(SpreadsCommand, EndsEarlyWithTheMessageAndStatusOne) {
 
 TEST_F(SpreadsCommand, WrongUsageIsStatusTwo) {
     for (const std::string& args : {Quote(dir_ / "left") + " " + Quote(dir_ / "right"), "--seed -3 " + Folders(),
-                                   std::string("--seed"), "--colour red " + Folders()}) {
+                                    std::string("--seed"), "--colour red " + Folders()}) {
         SCOPED_TRACE(args);
         const CliRun run = RunSpreads(dir_, args);
         EXPECT_EQ(run.status, 2);

@@ -61,9 +61,9 @@ TEST_F(ThumbnailTest, SpreadHasLayerZeroSizeWhateverTheBackground) {
     AddPhotos(300, 200, 100, 150);
     for (const auto& [w, h] : {std::pair{300, 200}, std::pair{2000, 900}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        const auto paths = Paths({SolidLayer(0, 0, 1200, 800, kWhite), SolidLayer(100, 100, 300, 200, kRed, kLandscapeFrame)},
-                                 {test::TransparentLayer(1200, 800), SolidLayer(700, 100, 200, 300, kRed, kPortraitFrame)},
-                                 w, h);
+        const auto paths =
+            Paths({SolidLayer(0, 0, 1200, 800, kWhite), SolidLayer(100, 100, 300, 200, kRed, kLandscapeFrame)},
+                  {test::TransparentLayer(1200, 800), SolidLayer(700, 100, 200, 300, kRed, kPortraitFrame)}, w, h);
         const LayerImage thumbnail = Generate(paths);
         EXPECT_TRUE(hooks_.messages.empty()) << hooks_.messages.front();
         EXPECT_EQ(thumbnail.Width(), 1200);
@@ -97,11 +97,18 @@ std::vector<Layer> RightTemplate() {
 
 TEST_F(ThumbnailTest, FramesOfBothTemplatesAreFilled) {
     AddPhotos(80, 60, 60, 120);
-    const LayerImage thumbnail = Generate(Paths(LeftTemplate(), RightTemplate()));
-    EXPECT_TRUE(hooks_.messages.empty());
-    EXPECT_TRUE(ColorNear(thumbnail, 50, 40, kGreen));
-    EXPECT_TRUE(ColorNear(thumbnail, 180, 80, kBlue));
-    EXPECT_TRUE(ColorNear(thumbnail, 120, 150, kSea));
+    // The second right template has no layer at the origin, so appending it
+    // first adds a made-up transparent background, which must hide nothing.
+    const std::vector<Layer> rights[] = {RightTemplate(), {RightTemplate()[1]}};
+    for (const auto& right : rights) {
+        SCOPED_TRACE(right.size());
+        const LayerImage thumbnail = Generate(Paths(LeftTemplate(), right));
+        EXPECT_TRUE(hooks_.messages.empty());
+        EXPECT_EQ(thumbnail.Width(), 240);
+        EXPECT_TRUE(ColorNear(thumbnail, 50, 40, kGreen));
+        EXPECT_TRUE(ColorNear(thumbnail, 180, 80, kBlue));
+        EXPECT_TRUE(ColorNear(thumbnail, 120, 150, kSea));
+    }
 }
 
 TEST_F(ThumbnailTest, MissingPhotoFoldersStillGiveAThumbnail) {
@@ -121,7 +128,8 @@ TEST_F(ThumbnailTest, LeftTopLayerKeepsItsTransparencyWhenTheRightIsAppended) {
     AlphaChannel& alpha = top.Image.Alpha();
     for (int y = 0; y < 100; ++y) std::fill(alpha.Row(y), alpha.Row(y) + 50, std::uint8_t{0});
     alpha.SetFull(false);
-    const LayerImage thumbnail = Generate(Paths({SolidLayer(0, 0, 240, 160, kWhite), top}, {test::TransparentLayer(240, 160)}));
+    const LayerImage thumbnail =
+        Generate(Paths({SolidLayer(0, 0, 240, 160, kWhite), top}, {test::TransparentLayer(240, 160)}));
     EXPECT_TRUE(hooks_.messages.empty());
     EXPECT_TRUE(ColorNear(thumbnail, 20, 50, kSea));
     EXPECT_TRUE(ColorNear(thumbnail, 80, 50, kBlue));

@@ -41,12 +41,13 @@ protected:
     }
 
     bool Run(const SpreadBatch& batch, test::RecordingSpreadHooks& hooks) {
-        return ProcessTemplates(batch, hooks, [this](SpreadHooks&, const fs::path& installFolder,
-                                                     const ThumbnailPaths& paths, RandomSource& random) {
-            EXPECT_EQ(installFolder, install());
-            thumbnails.push_back(paths);
-            firstDraws.push_back(random.Draw(1000000));
-        });
+        return ProcessTemplates(
+            batch, hooks,
+            [this](SpreadHooks&, const fs::path& installFolder, const ThumbnailPaths& paths, RandomSource& random) {
+                EXPECT_EQ(installFolder, install());
+                thumbnails.push_back(paths);
+                firstDraws.push_back(random.Draw(1000000));
+            });
     }
 
     std::vector<ThumbnailPaths> thumbnails;
@@ -56,8 +57,8 @@ protected:
 
 TEST_F(PairingTest, PairsLeftMajorInListOrder) {
     test::RecordingSpreadHooks hooks(output());
-    ASSERT_TRUE(Run(Batch({"a_001_000.psd", "b_001_000.psd"}, {"x_000_001.psd", "y_000_001.psd", "z_000_001.psd"}),
-                    hooks));
+    ASSERT_TRUE(
+        Run(Batch({"a_001_000.psd", "b_001_000.psd"}, {"x_000_001.psd", "y_000_001.psd", "z_000_001.psd"}), hooks));
     EXPECT_TRUE(hooks.messages.empty());
     EXPECT_EQ(hooks.askedWith, install());
     const fs::path folder = output() / "1_1";
@@ -73,8 +74,8 @@ TEST_F(PairingTest, PairsLeftMajorInListOrder) {
     EXPECT_EQ(thumbnails[4].rightTemplate, dir_ / "right" / "y_000_001.psd");
     EXPECT_EQ(ReadBytes(folder / "2_2.ini"), "b_001_000\r\ny_000_001\r\nsea\r\n");
 
-    const std::vector<std::string> firstLeft = {"status ", "show status", "L0+", "R0+",
-                                                "status Processing Template: a_001_000 and x_000_001", "R0-", "R1+"};
+    const std::vector<std::string> firstLeft = {
+        "status ", "show status", "L0+", "R0+", "status Processing Template: a_001_000 and x_000_001", "R0-", "R1+"};
     ASSERT_GE(hooks.events.size(), firstLeft.size());
     EXPECT_EQ(std::vector<std::string>(hooks.events.begin(), hooks.events.begin() + firstLeft.size()), firstLeft);
     const std::vector<std::string> last = {"R2-", "L1-", "status ", "hide status"};
@@ -94,13 +95,20 @@ TEST_F(PairingTest, CountFoldersFromTheNameRules) {
         {"sums", {"L_002_001.psd"}, {"R_001_003.psd"}, {"3_4"}, {}},
         {"separatorNotExamined", {"Spread 04_012x004.psd"}, {"R_000_000.psd"}, {"12_4"}, {}},
         {"shortStemReadTwice", {"12.psd"}, {"R_000_000.psd"}, {"12_12"}, {}},
-        {"fourCharacterNameFromZero", {"a.ps"}, {"R_001_002.psd"}, {"1_2"}, {leftFails + "'' is not a valid integer value"}},
+        {"fourCharacterNameFromZero",
+         {"a.ps"},
+         {"R_001_002.psd"},
+         {"1_2"},
+         {leftFails + "'' is not a valid integer value"}},
         {"nonDigitKeepsPreviousPair",
          {"L_002_005.psd", "page_0a2_001.psd"},
          {"R_001_001.psd"},
          {"3_6", "3_6"},
          {leftFails + "'0a2' is not a valid integer value"}},
-        {"nonDigitFirstPairFromZero", {"page_0a2_001.psd"}, {"R_001_001.psd"}, {"1_1"},
+        {"nonDigitFirstPairFromZero",
+         {"page_0a2_001.psd"},
+         {"R_001_001.psd"},
+         {"1_1"},
          {leftFails + "'0a2' is not a valid integer value"}},
         {"rightPortraitFails",
          {"L_001_001.psd"},
@@ -141,9 +149,17 @@ TEST_F(PairingTest, EarlyExitsWriteNothing) {
              std::ofstream(i / "Background" / "notes.txt") << "x";
          },
          one, one, false, "There are no files in Background folder"},
-        {"emptyLeftList", {}, {}, one, false,
+        {"emptyLeftList",
+         {},
+         {},
+         one,
+         false,
          "Please select folder where Left and Right parts of Templates are available"},
-        {"emptyRightList", {}, one, {}, false,
+        {"emptyRightList",
+         {},
+         one,
+         {},
+         false,
          "Please select folder where Left and Right parts of Templates are available"},
         {"cancelledQuestion", {}, one, one, true, "Cannot continue Operation Cancelled by user"},
     };
@@ -157,8 +173,10 @@ TEST_F(PairingTest, EarlyExitsWriteNothing) {
         if (c.arrange) c.arrange(batch.installFolder);
         test::RecordingSpreadHooks hooks(c.cancel ? std::nullopt : std::optional<fs::path>(scratch / "out"));
         thumbnails.clear();
-        EXPECT_FALSE(ProcessTemplates(batch, hooks, [this](SpreadHooks&, const fs::path&, const ThumbnailPaths& p,
-                                                           RandomSource&) { thumbnails.push_back(p); }));
+        EXPECT_FALSE(ProcessTemplates(batch, hooks,
+                                      [this](SpreadHooks&, const fs::path&, const ThumbnailPaths& p, RandomSource&) {
+                                          thumbnails.push_back(p);
+                                      }));
         EXPECT_EQ(hooks.messages, std::vector<std::string>{c.message});
         EXPECT_TRUE(thumbnails.empty());
         EXPECT_FALSE(fs::exists(scratch / "out"));
@@ -186,7 +204,8 @@ TEST_F(PairingTest, BackgroundDrawCoversEveryPictureAndSeedRepeatsRun) {
     test::RecordingSpreadHooks second(output());
     ASSERT_TRUE(Run(batch, second));
     ASSERT_EQ(thumbnails.size(), firstThumbnails.size());
-    for (std::size_t k = 0; k < thumbnails.size(); ++k) EXPECT_EQ(thumbnails[k].background, firstThumbnails[k].background);
+    for (std::size_t k = 0; k < thumbnails.size(); ++k)
+        EXPECT_EQ(thumbnails[k].background, firstThumbnails[k].background);
     EXPECT_EQ(firstDraws, firstPairDraws);
     // Every pair has a generator of its own.
     EXPECT_GT(std::set<int>(firstDraws.begin(), firstDraws.end()).size(), 1u);

@@ -26,7 +26,9 @@ public:
         return outputFolder_;
     }
     void MarkLeftItem(int index, bool on) override { events.push_back("L" + std::to_string(index) + (on ? "+" : "-")); }
-    void MarkRightItem(int index, bool on) override { events.push_back("R" + std::to_string(index) + (on ? "+" : "-")); }
+    void MarkRightItem(int index, bool on) override {
+        events.push_back("R" + std::to_string(index) + (on ? "+" : "-"));
+    }
     LayeredDocument& SpreadDocument() override { return document; }
 
     std::vector<std::string> events;

@@ -41,8 +41,8 @@ void WriteSolidJpeg(const std::filesystem::path& file, int widthPx, int heightPx
     image.Fill(color);
     const auto bytes = EncodeJpeg(image, JpegEncodeOptions{.quality = 95});
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 RgbColor PixelAt(const LayerImage& image, int x, int y) {
@@ -59,8 +59,8 @@ RgbColor PixelAt(const LayerImage& image, int x, int y) {
                       std::abs(got.blue - want.blue) <= tolerance;
     if (near) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(got.red) << ","
-                                         << int(got.green) << "," << int(got.blue) << ", want " << int(want.red)
-                                         << "," << int(want.green) << "," << int(want.blue);
+                                         << int(got.green) << "," << int(got.blue) << ", want " << int(want.red) << ","
+                                         << int(want.green) << "," << int(want.blue);
 }
 
 }  // namespace pfg::test

@@ -14,10 +14,10 @@ TEST(TemplateCounts, StemsAndFields) {
     const Case cases[] = {
         {"page07_002_001.psd", "page07_002_001", "002", "001"},
         {"Spread 04_012x004.psd", "Spread 04_012x004", "012", "004"},  // separator never examined
-        {"12.psd", "12", "12", "12"},           // short stem: fields start at the first character
-        {"abcde.psd", "abcde", "abc", "cde"},   // five characters: the fields overlap
+        {"12.psd", "12", "12", "12"},          // short stem: fields start at the first character
+        {"abcde.psd", "abcde", "abc", "cde"},  // five characters: the fields overlap
         {"abc.psd", "abc", "abc", "abc"},
-        {"a.ps", "", "", ""},                   // four characters or fewer: empty stem
+        {"a.ps", "", "", ""},  // four characters or fewer: empty stem
         {"", "", "", ""},
     };
     for (const auto& c : cases) {
@@ -36,7 +36,8 @@ TEST(TemplateCounts, StrToIntTakesSignAndDigitsOnly) {
         SCOPED_TRACE(text);
         EXPECT_EQ(StrToInt(text), value);
     }
-    for (const std::string text : {"", "-", "+", "0a2", " 12", "12 ", "$1F", "0x1", "1.0", "2147483648", "-2147483649"}) {
+    for (const std::string text :
+         {"", "-", "+", "0a2", " 12", "12 ", "$1F", "0x1", "1.0", "2147483648", "-2147483649"}) {
         SCOPED_TRACE("'" + text + "'");
         try {
             StrToInt(text);
