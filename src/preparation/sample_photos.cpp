@@ -7,6 +7,7 @@
 #include "imaging/picture_loader.h"
 #include "preparation/folder_listing.h"
 #include "preparation/opacity_markers.h"
+#include "psd/psd_picture_format.h"
 
 namespace pfg {
 
@@ -35,7 +36,7 @@ void PlacePhoto(Layer& frame, const std::filesystem::path& file, FitSide side, P
     const int posY = frame.PosY;
     const int target = side == FitSide::Width ? frame.Width() : frame.Height();
     Layer photo;
-    photo.Image = LoadPicture(file);
+    photo.Image = LoadPicture(file, AllPictureFormats());
     // A file that decodes to nothing leaves the frame as it was: still a valid layer.
     if (photo.Image.IsEmpty() || target < 1) return;
     const int w = photo.Image.Width();
