@@ -1,0 +1,225 @@
+#include "imaging/layer_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include "imaging/layers_merge_all.h"
+#include "imaging_fixtures.h"
+
+namespace pfg {
+namespace {
+
+using test::PixelAt;
+using test::SolidImage;
+
+constexpr RgbColor kBackground{222, 227, 243};
+constexpr RgbColor kBase{10, 20, 30};
+constexpr RgbColor kPhoto{200, 150, 100};
+
+// Layer 0 of 6 x 4 at (0, 0) in kBase; further layers are added by the tests.
+LayeredDocument BaseDocument() {
+    LayeredDocument doc;
+    doc.Background = kBackground;
+    doc.Layers(0).Image = SolidImage(6, 4, kBase);
+    return doc;
+}
+
+Layer& AddLayer(LayeredDocument& doc, int x, int y, int w, int h, RgbColor color) {
+    auto layer = std::make_unique<Layer>();
+    layer->Image = SolidImage(w, h, color);
+    layer->PosX = x;
+    layer->PosY = y;
+    Layer& ref = *layer;
+    doc.LayersInsert(doc.LayersCount(), std::move(layer));
+    return ref;
+}
+
+// A hidden pf8g mask layer above the last one, every value `grey`.
+Layer& AddMask(LayeredDocument& doc, int x, int y, int w, int h, std::uint8_t grey) {
+    auto mask = std::make_unique<Layer>();
+    mask->Image.Allocate(w, h, PixelFormat::pf8g);
+    std::fill(mask->Image.Pixels().begin(), mask->Image.Pixels().end(), grey);
+    mask->PosX = x;
+    mask->PosY = y;
+    mask->IsMask = true;
+    mask->Visible = false;
+    Layer& ref = *mask;
+    doc.LayersInsert(doc.LayersCount(), std::move(mask));
+    return ref;
+}
+
+TEST(DocumentExtent, CoversHiddenAndMaskLayersAndCropsCroppedOnes) {
+    struct Case {
+        const char* name;
+        int x, y, w, h;
+        bool visible, cropped, mask;
+        PixelRect want;
+    };
+    const Case cases[] = {
+        {"inside", 1, 1, 2, 2, true, false, false, {0, 0, 6, 4}},
+        {"below layer 0", 2, 2, 3, 5, true, false, false, {0, 0, 6, 7}},
+        {"hidden, to the left", -3, 0, 2, 2, false, false, false, {-3, 0, 9, 4}},
+        {"mask above", 0, -2, 1, 1, false, false, true, {0, -2, 6, 6}},
+        {"cropped over the right edge", 4, 1, 10, 10, true, true, false, {0, 0, 6, 4}},
+        {"cropped wholly outside", 20, 20, 3, 3, true, true, false, {0, 0, 6, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayeredDocument doc = BaseDocument();
+        if (c.mask) {
+            AddLayer(doc, 0, 0, 2, 2, kPhoto);
+            AddMask(doc, c.x, c.y, c.w, c.h, 255);
+        } else {
+            Layer& layer = AddLayer(doc, c.x, c.y, c.w, c.h, kPhoto);
+            layer.Visible = c.visible;
+            layer.Cropped = c.cropped;
+        }
+        EXPECT_EQ(DocumentExtent(doc), c.want);
+    }
+}
+
+TEST(DrawLayers, AreaBeyondLayerZeroShowsTheBackground) {
+    LayeredDocument doc = BaseDocument();
+    AddLayer(doc, 4, 3, 2, 3, kPhoto);  // two rows below layer 0
+    PixelRect extent;
+    const LayerImage canvas = DrawLayers(doc, &extent);
+    EXPECT_EQ(extent, (PixelRect{0, 0, 6, 6}));
+    ASSERT_EQ(canvas.Width(), 6);
+    ASSERT_EQ(canvas.Height(), 6);
+    EXPECT_FALSE(canvas.HasAlpha());
+    EXPECT_EQ(PixelAt(canvas, 0, 0), kBase);
+    EXPECT_EQ(PixelAt(canvas, 0, 5), kBackground);
+    EXPECT_EQ(PixelAt(canvas, 5, 5), kPhoto);
+}
+
+TEST(DrawLayers, CroppedLayerShowsOnlyInsideLayerZero) {
+    LayeredDocument doc = BaseDocument();
+    doc.Layers(0).PosX = 2;  // layer 0 covers x 2..7
+    AddLayer(doc, 0, 0, 4, 2, kPhoto).Cropped = true;
+    AddLayer(doc, 0, 3, 1, 1, kBase);  // widens the picture to the left so the crop is visible
+    const LayerImage canvas = DrawLayers(doc);
+    EXPECT_EQ(PixelAt(canvas, 1, 0), kBackground);  // document x 1: outside layer 0
+    EXPECT_EQ(PixelAt(canvas, 2, 0), kPhoto);
+    EXPECT_EQ(PixelAt(canvas, 3, 1), kPhoto);
+}
+
+TEST(DrawLayers, MaskShapesTheLayerBelowIt) {
+    LayeredDocument doc = BaseDocument();
+    AddLayer(doc, 0, 0, 4, 4, kPhoto);
+    Layer& mask = AddMask(doc, 1, 0, 2, 4, 255);  // shows columns 1 and 2 only
+    mask.Image.Row(1)[0] = 0;                     // hides document (1, 1)
+    mask.Image.Row(2)[1] = 128;                   // half shows document (2, 2)
+    const LayerImage canvas = DrawLayers(doc);
+    EXPECT_EQ(PixelAt(canvas, 0, 0), kBase);  // outside the mask rectangle: hidden
+    EXPECT_EQ(PixelAt(canvas, 1, 0), kPhoto);
+    EXPECT_EQ(PixelAt(canvas, 1, 1), kBase);
+    EXPECT_EQ(PixelAt(canvas, 3, 3), kBase);
+    // 10 + (200 - 10) * 128 / 255 = 105.4; 20 + 130 * 128 / 255 = 85.3; 30 + 70 * 128 / 255 = 65.1
+    EXPECT_EQ(PixelAt(canvas, 2, 2), (RgbColor{105, 85, 65}));
+    // The mask itself is no picture.
+    EXPECT_EQ(PixelAt(canvas, 4, 0), kBase);
+}
+
+TEST(DrawLayers, CoverageIsTheSmallerOfAlphaAndMask) {
+    LayeredDocument doc = BaseDocument();
+    Layer& photo = AddLayer(doc, 0, 0, 2, 1, RgbColor{255, 255, 255});
+    photo.Image.Alpha().Row(0)[0] = 51;  // alpha below the mask
+    photo.Image.Alpha().SetFull(false);
+    Layer& mask = AddMask(doc, 0, 0, 2, 1, 102);  // mask below the alpha at x 1
+    mask.Image.Row(0)[0] = 255;
+    const LayerImage canvas = DrawLayers(doc);
+    EXPECT_EQ(PixelAt(canvas, 0, 0).red, 10 + 245 * 51 / 255);   // 59
+    EXPECT_EQ(PixelAt(canvas, 1, 0).red, 10 + 245 * 102 / 255);  // 108
+}
+
+TEST(DrawLayers, AllBlackMaskShowsNothingAndNoMaskShowsAll) {
+    LayeredDocument masked = BaseDocument();
+    AddLayer(masked, 0, 0, 6, 4, kPhoto);
+    AddMask(masked, 0, 0, 6, 4, 0);
+    EXPECT_EQ(DrawLayers(masked).Pixels(), SolidImage(6, 4, kBase).Pixels());
+
+    LayeredDocument open = BaseDocument();
+    AddLayer(open, 0, 0, 6, 4, kPhoto);
+    EXPECT_EQ(DrawLayers(open).Pixels(), SolidImage(6, 4, kPhoto).Pixels());
+}
+
+TEST(DrawLayers, HiddenLayerWidensButIsNotDrawn) {
+    LayeredDocument doc = BaseDocument();
+    AddLayer(doc, 0, 0, 6, 6, kPhoto).Visible = false;
+    const LayerImage canvas = DrawLayers(doc);
+    ASSERT_EQ(canvas.Height(), 6);
+    EXPECT_EQ(PixelAt(canvas, 2, 2), kBase);
+    EXPECT_EQ(PixelAt(canvas, 2, 5), kBackground);
+}
+
+TEST(DrawLayers, OpacityScalesCoverage) {
+    struct Case {
+        double opacity;
+        std::uint8_t want;  // white over black
+    };
+    // 255 * 0.99 = 252.45, 255 * 0.98 = 249.9, 255 * 0.5 = 127.5 (rounded half up)
+    const Case cases[] = {{1.0, 255}, {0.99, 252}, {0.98, 250}, {0.5, 128}, {0.0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opacity);
+        LayeredDocument doc;
+        doc.Layers(0).Image = SolidImage(2, 2, RgbColor{0, 0, 0});
+        AddLayer(doc, 0, 0, 2, 2, RgbColor{255, 255, 255}).Opacity = c.opacity;
+        EXPECT_EQ(PixelAt(DrawLayers(doc), 1, 1), (RgbColor{c.want, c.want, c.want}));
+    }
+}
+
+TEST(DrawLayers, TransparentLayerZeroLetsTheBackgroundShow) {
+    LayeredDocument doc = BaseDocument();
+    doc.Layers(0).Image.Alpha();
+    std::fill(doc.Layers(0).Image.Alpha().Data().begin(), doc.Layers(0).Image.Alpha().Data().end(), 0);
+    doc.Layers(0).Image.Alpha().SetFull(false);
+    EXPECT_EQ(PixelAt(DrawLayers(doc), 3, 2), kBackground);
+}
+
+TEST(DrawLayers, OtherPixelFormatsAreDrawnConverted) {
+    LayeredDocument doc = BaseDocument();
+    auto grey = std::make_unique<Layer>();
+    grey->Image.Allocate(2, 2, PixelFormat::pf8g);
+    std::fill(grey->Image.Pixels().begin(), grey->Image.Pixels().end(), 90);
+    grey->PosX = 1;
+    doc.LayersInsert(1, std::move(grey));
+    const LayerImage canvas = DrawLayers(doc);
+    EXPECT_EQ(PixelAt(canvas, 1, 1), (RgbColor{90, 90, 90}));
+    EXPECT_EQ(PixelAt(canvas, 0, 1), kBase);
+}
+
+TEST(LayersMergeAll, OneLayerIsLeftAsItIs) {
+    LayeredDocument doc = BaseDocument();
+    doc.Layers(0).PosX = 5;
+    doc.Layers(0).Opacity = 0.5;
+    doc.Layers(0).Image.Alpha();
+    LayersMergeAll(doc);
+    EXPECT_EQ(doc.Layers(0).PosX, 5);
+    EXPECT_DOUBLE_EQ(doc.Layers(0).Opacity, 0.5);
+    EXPECT_TRUE(doc.Layers(0).Image.HasAlpha());
+    EXPECT_FALSE(doc.Layers(0).Locked);
+}
+
+TEST(LayersMergeAll, LeavesTheDrawnPictureInLayerZeroAtTheExtentCorner) {
+    LayeredDocument doc = BaseDocument();
+    AddLayer(doc, -2, -1, 3, 2, kPhoto).Opacity = 0.99;
+    AddLayer(doc, 4, 2, 3, 3, kPhoto);
+    AddMask(doc, 4, 2, 1, 1, 255);
+    doc.SetLayersCurrent(2);
+    PixelRect extent;
+    const LayerImage expected = DrawLayers(doc, &extent);
+    LayersMergeAll(doc);
+    ASSERT_EQ(doc.LayersCount(), 1);
+    EXPECT_EQ(doc.LayersCurrent(), 0);
+    const Layer& base = doc.Layers(0);
+    EXPECT_EQ(base.PosX, -2);
+    EXPECT_EQ(base.PosY, -1);
+    EXPECT_EQ(base.Width(), 9);
+    EXPECT_EQ(base.Height(), 6);
+    EXPECT_EQ(base.Image.Pixels(), expected.Pixels());
+    EXPECT_FALSE(base.Image.HasAlpha());
+    EXPECT_TRUE(base.Locked);  // as LayersClear leaves it
+    EXPECT_DOUBLE_EQ(base.Opacity, 1.0);
+}
+
+}  // namespace
+}  // namespace pfg
