@@ -1,0 +1,84 @@
+#include "app_fixtures.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "app/path_text.h"
+#include "document/layered_document.h"
+#include "imaging/jpeg_codec.h"
+#include "psd/psd_saver.h"
+
+namespace pfg::apptest {
+
+namespace {
+
+std::unique_ptr<Layer> SolidLayer(int x, int y, int widthPx, int heightPx, PixelFormat format, RgbColor color) {
+    auto layer = std::make_unique<Layer>();
+    layer->Image.Allocate(widthPx, heightPx, format);
+    layer->Image.Fill(color);
+    layer->PosX = x;
+    layer->PosY = y;
+    return layer;
+}
+
+void AddFrame(LayeredDocument& document, int x, int y, int widthPx, int heightPx) {
+    document.LayersInsert(document.LayersCount(), SolidLayer(x, y, widthPx, heightPx, PixelFormat::pf24RGB, {200, 40, 40}));
+    auto mask = SolidLayer(x, y, widthPx, heightPx, PixelFormat::pf8g, {255, 255, 255});
+    mask->IsMask = true;
+    document.LayersInsert(document.LayersCount(), std::move(mask));
+}
+
+}  // namespace
+
+void SaveTwoFrameTemplate(const std::filesystem::path& file) {
+    LayeredDocument document;
+    document.Layers(0).Image.Allocate(60, 40, PixelFormat::pf24RGB);
+    document.Layers(0).Image.Fill({255, 255, 255});
+    AddFrame(document, 4, 4, 30, 20);
+    AddFrame(document, 44, 4, 10, 20);
+    SaveToFilePSD(document, file);
+}
+
+void WriteSolidJpeg(const std::filesystem::path& file, int widthPx, int heightPx, RgbColor color) {
+    LayerImage image(widthPx, heightPx, PixelFormat::pf24RGB);
+    image.Fill(color);
+    const auto bytes = EncodeJpeg(image, JpegEncodeOptions{.quality = 95});
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void MakeInstallFolder(const std::filesystem::path& folder, bool withBackground) {
+    WriteSolidJpeg(folder / "Photos" / "Landscape" / "green.jpg", 60, 40, {30, 200, 30});
+    WriteSolidJpeg(folder / "Photos" / "Portrait" / "blue.jpg", 20, 40, {30, 30, 200});
+    if (withBackground) WriteSolidJpeg(folder / "Background" / "paper.jpg", 16, 16, {240, 230, 200});
+}
+
+QString FolderText(const std::filesystem::path& folder) { return FromPath(folder) + '/'; }
+
+std::string ReadFileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+MessageWatch::MessageWatch() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Check(); });
+    timer_.start(10);
+}
+
+MessageWatch::~MessageWatch() { timer_.stop(); }
+
+void MessageWatch::Check() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    texts_ << box->text();
+    captions_ << box->windowTitle();
+    if (box->buttons().size() != 1 || box->standardButtons() != QMessageBox::Ok) allOneButton_ = false;
+    if (onMessage) onMessage(box->text());
+    box->accept();
+}
+
+}  // namespace pfg::apptest

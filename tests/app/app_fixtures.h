@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "document/rgb_color.h"
+
+namespace pfg::apptest {
+
+// A template of 60 x 40: a white background, a landscape frame (30 x 20 at
+// 4, 4) and a portrait frame (10 x 20 at 44, 4), each with its mask above it.
+// Tagged, it counts one landscape and one portrait frame.
+void SaveTwoFrameTemplate(const std::filesystem::path& file);
+
+void WriteSolidJpeg(const std::filesystem::path& file, int widthPx, int heightPx, RgbColor color);
+
+// An install folder with one green landscape and one blue portrait photo and,
+// when asked, one background picture.
+void MakeInstallFolder(const std::filesystem::path& folder, bool withBackground);
+
+// The folder as the windows take it: with a trailing separator.
+QString FolderText(const std::filesystem::path& folder);
+
+std::string ReadFileBytes(const std::filesystem::path& file);
+
+// Accepts every modal message box that comes up while it lives and records
+// its caption, text and button count, so that a wrong message fails a test
+// instead of hanging it.
+class MessageWatch {
+public:
+    MessageWatch();
+    ~MessageWatch();
+    QStringList Texts() const { return texts_; }
+    QStringList Captions() const { return captions_; }
+    bool AllHadOneButton() const { return allOneButton_; }
+
+    // Runs once per box, before the box is accepted.
+    std::function<void(const QString& text)> onMessage;
+
+private:
+    void Check();
+
+    QTimer timer_;
+    QStringList texts_;
+    QStringList captions_;
+    bool allOneButton_ = true;
+};
+
+}  // namespace pfg::apptest
