@@ -11,25 +11,38 @@ namespace pfg::cli {
 
 namespace {
 
-constexpr int kFeatherPx = 24;
+// Sizes of the full-size page; a demo drawn smaller divides them all.
+struct PageMetrics {
+    int width;
+    int height;
+    int ribbonHeight;
+    int ornamentSize;
+    int ornamentInset;
+    int featherPx;
+};
+
+PageMetrics Metrics(int divisor) {
+    return {kDemoPageWidth / divisor, kDemoPageHeight / divisor, 220 / divisor,
+            420 / divisor, 460 / divisor, std::max(2, 24 / divisor)};
+}
 
 Layer& AddLayer(LayeredDocument& document) {
     document.LayersInsert(document.LayersCount(), std::make_unique<Layer>());
     return document.Layers(document.LayersCount() - 1);
 }
 
-void Paper(Layer& layer, const DemoColor& tint) {
-    layer.Image.Allocate(kDemoPageWidth, kDemoPageHeight, PixelFormat::pf24RGB);
-    for (int y = 0; y < kDemoPageHeight; ++y) {
-        const DemoColor row = Mix({250, 248, 242}, tint, y / double(kDemoPageHeight));
-        for (int x = 0; x < kDemoPageWidth; ++x) PutPixel(layer.Image, x, y, row);
+void Paper(Layer& layer, const PageMetrics& page, const DemoColor& tint) {
+    layer.Image.Allocate(page.width, page.height, PixelFormat::pf24RGB);
+    for (int y = 0; y < page.height; ++y) {
+        const DemoColor row = Mix({250, 248, 242}, tint, y / double(page.height));
+        for (int x = 0; x < page.width; ++x) PutPixel(layer.Image, x, y, row);
     }
     layer.Name = "Background";
 }
 
 // A ribbon across the page whose transparency fades towards both long edges.
-void Ribbon(Layer& layer, const DemoColor& colour, int y) {
-    layer.Image.Allocate(kDemoPageWidth, 220, PixelFormat::pf24RGB);
+void Ribbon(Layer& layer, const PageMetrics& page, const DemoColor& colour, int y) {
+    layer.Image.Allocate(page.width, page.ribbonHeight, PixelFormat::pf24RGB);
     layer.Image.Fill({static_cast<std::uint8_t>(colour.r), static_cast<std::uint8_t>(colour.g),
                       static_cast<std::uint8_t>(colour.b)});
     AlphaChannel& alpha = layer.Image.Alpha();
@@ -44,21 +57,22 @@ void Ribbon(Layer& layer, const DemoColor& colour, int y) {
 }
 
 // A ring ornament in a corner, opaque at its middle radius and fading out.
-void Ornament(Layer& layer, int x, int y) {
-    constexpr int kSize = 420;
-    layer.Image.Allocate(kSize, kSize, PixelFormat::pf24RGB);
+void Ornament(Layer& layer, const PageMetrics& page) {
+    const int size = page.ornamentSize;
+    layer.Image.Allocate(size, size, PixelFormat::pf24RGB);
     layer.Image.Fill({214, 178, 96});
     AlphaChannel& alpha = layer.Image.Alpha();
-    for (int row = 0; row < kSize; ++row) {
-        for (int col = 0; col < kSize; ++col) {
-            const double r = std::hypot(col - kSize / 2.0, row - kSize / 2.0) / (kSize / 2.0);
+    for (int row = 0; row < size; ++row) {
+        for (int col = 0; col < size; ++col) {
+            const double r = std::hypot(col - size / 2.0, row - size / 2.0) / (size / 2.0);
             const double ring = std::max(0.0, 1.0 - std::abs(r - 0.75) / 0.12);
             alpha.Row(row)[col] = static_cast<std::uint8_t>(230 * ring);
         }
     }
     alpha.SetFull(false);
-    layer.PosX = x;
-    layer.PosY = y;
+    // Inside the page: the saved canvas covers every layer.
+    layer.PosX = page.width - page.ornamentInset;
+    layer.PosY = page.height - page.ornamentInset;
     layer.Opacity = 0.9;
     layer.Name = "Ornament";
 }
@@ -82,14 +96,14 @@ void FrameLayer(Layer& layer, const DemoFrame& frame, int number) {
     layer.Name = "Photo " + std::to_string(number);
 }
 
-// Full inside, falling linearly to 0 over the last kFeatherPx pixels of each edge.
-void SoftMask(Layer& layer, const DemoFrame& frame) {
+// Full inside, falling linearly to 0 over the last featherPx pixels of each edge.
+void SoftMask(Layer& layer, const DemoFrame& frame, int featherPx) {
     layer.Image.Allocate(frame.w, frame.h, PixelFormat::pf8g);
     for (int y = 0; y < frame.h; ++y) {
         std::uint8_t* row = layer.Image.Row(y);
         for (int x = 0; x < frame.w; ++x) {
             const int edge = std::min({x, y, frame.w - 1 - x, frame.h - 1 - y});
-            row[x] = static_cast<std::uint8_t>(edge >= kFeatherPx ? 255 : edge * 255 / kFeatherPx);
+            row[x] = static_cast<std::uint8_t>(edge >= featherPx ? 255 : edge * 255 / featherPx);
         }
     }
     layer.PosX = frame.x;
@@ -100,8 +114,8 @@ void SoftMask(Layer& layer, const DemoFrame& frame) {
 
 }  // namespace
 
-const std::vector<DemoTemplate>& DemoTemplates() {
-    static const std::vector<DemoTemplate> layouts{
+std::vector<DemoTemplate> DemoTemplates(int divisor) {
+    std::vector<DemoTemplate> layouts{
         {"left", {{120, 120, 1400, 950}, {120, 1130, 700, 498}, {1580, 120, 780, 1508}}},
         {"right",
          {{120, 120, 740, 1100}, {920, 120, 740, 1100}, {1720, 120, 640, 427}, {1720, 607, 640, 640},
@@ -116,6 +130,11 @@ const std::vector<DemoTemplate>& DemoTemplates() {
         {"left", {{120, 120, 1100, 1508}, {1280, 120, 1080, 720}, {1280, 900, 520, 728}, {1840, 900, 520, 728}}},
         {"right", {{120, 120, 1090, 727}, {1270, 120, 1090, 727}, {120, 907, 480, 721}, {660, 907, 480, 721}}},
     };
+    for (DemoTemplate& layout : layouts) {
+        for (DemoFrame& f : layout.frames) {
+            f = {f.x / divisor, f.y / divisor, f.w / divisor, f.h / divisor, f.hidden, f.exempt};
+        }
+    }
     return layouts;
 }
 
@@ -135,23 +154,23 @@ std::string DemoTemplateName(const DemoTemplate& layout) {
     return layout.side + fields + ".psd";
 }
 
-LayeredDocument BuildDemoTemplate(const DemoTemplate& layout, std::uint64_t seed) {
+LayeredDocument BuildDemoTemplate(const DemoTemplate& layout, std::uint64_t seed, int divisor) {
+    const PageMetrics page = Metrics(divisor);
     RandomSource random(seed);
     const DemoColor tint{Uniform(random, 200, 240), Uniform(random, 200, 240), Uniform(random, 200, 240)};
     const DemoColor accent{Uniform(random, 90, 200), Uniform(random, 60, 160), Uniform(random, 60, 160)};
     LayeredDocument document;
-    Paper(document.Layers(0), tint);
-    Ribbon(AddLayer(document), accent, random.Draw(kDemoPageHeight - 220));
+    Paper(document.Layers(0), page, tint);
+    Ribbon(AddLayer(document), page, accent, random.Draw(page.height - page.ribbonHeight));
     int number = 1;
     for (const DemoFrame& frame : layout.frames) {
         FrameLayer(AddLayer(document), frame, number++);
-        SoftMask(AddLayer(document), frame);
+        SoftMask(AddLayer(document), frame, page.featherPx);
     }
-    // Every layer stays inside the page: the saved canvas covers them all.
-    Ornament(AddLayer(document), kDemoPageWidth - 460, kDemoPageHeight - 460);
+    Ornament(AddLayer(document), page);
     IOParams& params = document.Params();
-    params.Width = kDemoPageWidth;
-    params.Height = kDemoPageHeight;
+    params.Width = page.width;
+    params.Height = page.height;
     params.DpiX = params.DpiY = 300;
     params.BitsPerSample = 8;
     params.SamplesPerPixel = 3;

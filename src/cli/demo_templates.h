@@ -26,7 +26,8 @@ struct DemoTemplate {
     std::vector<DemoFrame> frames;
 };
 
-const std::vector<DemoTemplate>& DemoTemplates();
+// The demo's layouts; a divisor above 1 shrinks every frame for quick runs.
+std::vector<DemoTemplate> DemoTemplates(int divisor = 1);
 
 // What tagging will count: squares go to landscape, exempt frames to neither.
 PlaceholderCounts DemoCounts(const DemoTemplate& layout);
@@ -37,6 +38,7 @@ std::string DemoTemplateName(const DemoTemplate& layout);
 
 // An opaque paper background, a translucent ribbon, every frame with a
 // soft-edged mask above it, and a translucent ornament on top.
-LayeredDocument BuildDemoTemplate(const DemoTemplate& layout, std::uint64_t seed);
+// The page and its decorations are divided by the same divisor as the layout.
+LayeredDocument BuildDemoTemplate(const DemoTemplate& layout, std::uint64_t seed, int divisor = 1);
 
 }  // namespace pfg::cli

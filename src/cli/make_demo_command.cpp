@@ -16,15 +16,17 @@ namespace pfg::cli {
 namespace {
 
 constexpr char kUsage[] =
-    "usage: plateforge-cli make-demo DIR\n\n"
+    "usage: plateforge-cli make-demo [--small] DIR\n\n"
     "Builds a demo install folder in DIR: sample photos in Photos/Landscape and\n"
     "Photos/Portrait, spread backgrounds in Background, page templates in\n"
     "Templates (and, already tagged, in Left and Right for the spreads), and\n"
     "empty Output, Data and Styles folders. Existing files of the same names\n"
-    "are replaced.\n";
+    "are replaced.\n\n"
+    "  --small  draw everything at a tenth of its size (for quick checks)\n";
 
 constexpr int kPhotosPerOrientation = 10;
 constexpr int kBackgrounds = 3;
+constexpr int kSmallDivisor = 10;
 constexpr int kPhotoLongSide = 3000;
 constexpr int kPhotoShortSide = 2000;
 // A fixed seed: the demo is the same picture set on every machine.
@@ -46,25 +48,29 @@ std::string Numbered(const std::string& stem, int number) {
     return stem + (number < 10 ? "_0" : "_") + std::to_string(number) + ".jpg";
 }
 
-void WritePhotos(const std::filesystem::path& dir) {
+void WritePhotos(const std::filesystem::path& dir, int divisor) {
+    const int longSide = kPhotoLongSide / divisor;
+    const int shortSide = kPhotoShortSide / divisor;
     for (int i = 1; i <= kPhotosPerOrientation; ++i) {
-        WriteJpeg(DrawDemoPhoto(kPhotoLongSide, kPhotoShortSide, RandomSource::ItemSeed(kDemoSeed, i)),
+        WriteJpeg(DrawDemoPhoto(longSide, shortSide, RandomSource::ItemSeed(kDemoSeed, i)),
                   dir / "Photos" / "Landscape" / Numbered("landscape", i));
-        WriteJpeg(DrawDemoPhoto(kPhotoShortSide, kPhotoLongSide, RandomSource::ItemSeed(kDemoSeed, 100 + i)),
+        WriteJpeg(DrawDemoPhoto(shortSide, longSide, RandomSource::ItemSeed(kDemoSeed, 100 + i)),
                   dir / "Photos" / "Portrait" / Numbered("portrait", i));
     }
     for (int i = 1; i <= kBackgrounds; ++i) {
-        WriteJpeg(DrawDemoBackground(kDemoPageWidth, kDemoPageHeight, RandomSource::ItemSeed(kDemoSeed, 200 + i)),
+        WriteJpeg(DrawDemoBackground(kDemoPageWidth / divisor, kDemoPageHeight / divisor,
+                                     RandomSource::ItemSeed(kDemoSeed, 200 + i)),
                   dir / "Background" / Numbered("background", i));
     }
 }
 
 // Templates keeps the designer's files for Prepare Templates; Left and Right
 // get them tagged, as Prepare Templates leaves them, for the spreads batch.
-void WriteTemplates(const std::filesystem::path& dir) {
+void WriteTemplates(const std::filesystem::path& dir, int divisor) {
     int index = 0;
-    for (const DemoTemplate& layout : DemoTemplates()) {
-        LayeredDocument document = BuildDemoTemplate(layout, RandomSource::ItemSeed(kDemoSeed, 300 + index++));
+    for (const DemoTemplate& layout : DemoTemplates(divisor)) {
+        LayeredDocument document =
+            BuildDemoTemplate(layout, RandomSource::ItemSeed(kDemoSeed, 300 + index++), divisor);
         const std::string name = DemoTemplateName(layout);
         SaveToFilePSD(document, dir / "Templates" / name);
         TagPlaceholders(document);
@@ -73,17 +79,29 @@ void WriteTemplates(const std::filesystem::path& dir) {
 }
 
 int RunMakeDemo(const std::vector<std::string>& args) {
-    if (args.size() != 1 || (!args[0].empty() && args[0][0] == '-')) {
+    int divisor = 1;
+    std::vector<std::string> positional;
+    for (const std::string& arg : args) {
+        if (arg == "--small") {
+            divisor = kSmallDivisor;
+        } else if (!arg.empty() && arg[0] == '-') {
+            std::cerr << "plateforge-cli make-demo: unknown option '" << arg << "'\n\n" << kUsage;
+            return kExitUsage;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 1) {
         std::cerr << "plateforge-cli make-demo: give exactly one DIR\n\n" << kUsage;
         return kExitUsage;
     }
-    const std::filesystem::path dir = args[0];
+    const std::filesystem::path dir = positional[0];
     for (const char* sub : {"Photos/Landscape", "Photos/Portrait", "Background", "Templates", "Left", "Right",
                             "Output", "Data", "Styles"}) {
         MakeFolder(dir / sub);
     }
-    WritePhotos(dir);
-    WriteTemplates(dir);
+    WritePhotos(dir, divisor);
+    WriteTemplates(dir, divisor);
     std::cout << "demo install folder ready: " << dir.string() << " (" << 2 * kPhotosPerOrientation
               << " sample photos, " << kBackgrounds << " backgrounds, " << DemoTemplates().size()
               << " templates)\n";
