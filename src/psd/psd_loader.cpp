@@ -70,7 +70,7 @@ void CutMergedByLayer(LayerImage& image, const Layer& layer) {
     image.SetAlpha(std::move(plane));
 }
 
-bool RunLoad(LayeredDocument& document, InputStream& stream) {
+bool RunLoad(LayeredDocument& document, InputStream& stream, const PsdLimits& limits) {
     IOParams& params = document.Params();
     params.ClearMetadata();
     const bool loadLayers = params.PSD_LoadLayers;
@@ -89,7 +89,7 @@ bool RunLoad(LayeredDocument& document, InputStream& stream) {
     PsdProgress progress;
     if (document.Events()) progress.callback = [&document](int percent) { document.ReportProgress(percent); };
     PsdLayerList read;
-    PsdReadDocument(stream, merged, params, &read, loadLayers, progress);
+    PsdReadDocument(stream, merged, params, &read, loadLayers, progress, limits);
 
     if (loadLayers && !read.empty()) {
         PlaceLayers(document, read, replace);
@@ -108,11 +108,11 @@ bool RunLoad(LayeredDocument& document, InputStream& stream) {
 
 }  // namespace
 
-bool LoadFromStreamPSD(LayeredDocument& document, InputStream& stream) {
+bool LoadFromStreamPSD(LayeredDocument& document, InputStream& stream, const PsdLimits& limits) {
     RequireCurrentBitmap(document);
     bool loaded = false;
     try {
-        loaded = RunLoad(document, stream);
+        loaded = RunLoad(document, stream, limits);
     } catch (...) {
         document.ReportFinishWork();
         throw;

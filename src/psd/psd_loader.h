@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "document/layered_document.h"
+#include "psd/psd_limits.h"
 
 namespace pfg {
 
@@ -11,7 +12,8 @@ class InputStream;
 // Loads a PSD or PSB into the document as its IOParams ask (PSD_LoadLayers,
 // PSD_ReplaceLayers, ...). Returns false when the header is refused; raises
 // pfg::Error for a file that cannot be opened, is truncated or breaks a limit.
+// Tests and fuzz targets pass tighter limits than the defaults.
 bool LoadFromFilePSD(LayeredDocument& document, const std::filesystem::path& file);
-bool LoadFromStreamPSD(LayeredDocument& document, InputStream& stream);
+bool LoadFromStreamPSD(LayeredDocument& document, InputStream& stream, const PsdLimits& limits = PsdLimits{});
 
 }  // namespace pfg
