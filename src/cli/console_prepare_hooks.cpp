@@ -31,8 +31,10 @@ void ConsolePrepareHooks::ShowMessage(std::string_view text) {
 
 void ConsolePrepareHooks::ProcessMessages() { out_.flush(); }
 
+// A template reports several runs from 0 to 100 (its load, its save); the bar
+// keeps the furthest point so that it never moves backwards.
 void ConsolePrepareHooks::OnProgress(int percent) {
-    percent_ = std::clamp(percent, 0, 100);
+    percent_ = std::max(percent_, std::clamp(percent, 0, 100));
     DrawBar();
 }
 
@@ -53,10 +55,13 @@ void ConsolePrepareHooks::DrawBar() {
     if (!terminal_ || templateCount_ == 0 || started_ == 0) return;
     const double done = (static_cast<double>(started_ - 1) + percent_ / 100.0) / static_cast<double>(templateCount_);
     const int filled = std::clamp(static_cast<int>(done * kBarWidth), 0, kBarWidth);
-    out_ << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
-         << std::string(static_cast<std::size_t>(kBarWidth - filled), '.') << "] " << static_cast<int>(done * 100)
-         << "%\033[K";
+    const std::string bar = "[" + std::string(static_cast<std::size_t>(filled), '#') +
+                            std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "] " +
+                            std::to_string(static_cast<int>(done * 100)) + "%";
+    if (barShown_ && bar == shownBar_) return;
+    out_ << '\r' << bar << "\033[K";
     out_.flush();
+    shownBar_ = bar;
     barShown_ = true;
 }
 

@@ -37,6 +37,7 @@ private:
     std::size_t started_ = 0;  // templates whose status line has been shown
     int percent_ = 0;          // of the current template's load or save
     bool barShown_ = false;
+    std::string shownBar_;
 };
 
 }  // namespace pfg::cli
