@@ -17,6 +17,8 @@ constexpr double kMinZoom = 0.02;
 constexpr double kMaxZoom = 32.0;
 constexpr double kWheelStep = 1.25;
 constexpr int kShadowPx = 4;
+// Room around a fitted picture so that its edges and shadow stay visible.
+constexpr int kFitMarginPx = 8;
 
 // The core's canvas holds blue, green, red bytes per pixel: QImage's BGR888.
 QImage ToQImage(const LayerImage& canvas) {
@@ -63,7 +65,7 @@ void ImageView::UnlockUpdate() {
 void ImageView::Fit() {
     double zoom = 1.0;
     if (!picture_.isNull()) {
-        const QSize area = viewport()->size() - QSize(kShadowPx, kShadowPx);
+        const QSize area = viewport()->size() - QSize(2 * kFitMarginPx + kShadowPx, 2 * kFitMarginPx + kShadowPx);
         zoom = std::min({1.0, double(area.width()) / picture_.width(), double(area.height()) / picture_.height()});
         zoom = std::max(zoom, kMinZoom);
     }

@@ -136,7 +136,12 @@ void TfrmMain::cmdProcessThumbnailsClick() {
     window.exec();
 }
 
-void TfrmMain::ivMainProgress(int percent) { ProgressBar1->setValue(percent); }
+// Loads and saves run without pumping messages, so the bar paints at once or
+// the user would only ever see it at 0.
+void TfrmMain::ivMainProgress(int percent) {
+    ProgressBar1->setValue(percent);
+    ProgressBar1->repaint();
+}
 
 void TfrmMain::ivMainFinishWork() { ProgressBar1->setValue(0); }
 

@@ -151,7 +151,11 @@ void TfrmProcessTemplates::cmdProcessTemplatesClick() {
     cmdProcessTemplates->setEnabled(true);
 }
 
-void TfrmProcessTemplates::ivSpreadProgress(int percent) { ProgressBar1->setValue(percent); }
+// Loads and saves run without pumping messages; see TfrmMain::ivMainProgress.
+void TfrmProcessTemplates::ivSpreadProgress(int percent) {
+    ProgressBar1->setValue(percent);
+    ProgressBar1->repaint();
+}
 
 void TfrmProcessTemplates::ivSpreadFinishWork() { ProgressBar1->setValue(0); }
 

@@ -7,6 +7,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(pfg::kApplicationTitle);
     int failures = 0;
+    failures += RunImageViewTests(argc, argv);
     failures += RunMainWindowTests(argc, argv);
     failures += RunPrepareClickTests(argc, argv);
     failures += RunProcessTemplatesWindowTests(argc, argv);
