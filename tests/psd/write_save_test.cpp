@@ -144,6 +144,21 @@ TEST(WriteSave, ReplacesWholeContentAndKeepsPermissionBits) {
     EXPECT_EQ(FileCount(dir.Path()), 1u);
 }
 
+// Replacing by rename must not turn a link to a template into a plain file.
+TEST(WriteSave, SavingThroughSymlinkReplacesTheLinkedFile) {
+    test::TempDir dir;
+    const auto real = dir / "real.psd";
+    const auto link = dir / "link.psd";
+    WriteFile(real, Bytes(10, 1));
+    std::filesystem::create_symlink(real, link);
+    LayeredDocument doc;
+    SetBase(doc, 2, 2);
+    SaveToFilePSD(doc, link);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_NO_THROW(test::ParseWrittenPsd(ReadFile(real)));
+    EXPECT_EQ(FileCount(dir.Path()), 2u);
+}
+
 TEST(WriteSave, TargetsThatCannotBeCreated) {
     test::TempDir dir;
     const auto readOnly = dir / "locked.psd";
