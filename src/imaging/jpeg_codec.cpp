@@ -72,13 +72,13 @@ void CmykToBgr(const std::uint8_t* cmyk, int width, bool inverted, std::uint8_t*
     }
 }
 
-void CheckPixelLimit(const jpeg_decompress_struct& cinfo, std::string_view sourceName) {
+void CheckPixelLimit(const jpeg_decompress_struct& cinfo, std::string_view sourceName, std::uint64_t maxPixels) {
     const std::uint64_t width = cinfo.image_width;
     const std::uint64_t height = cinfo.image_height;
-    if (width == 0 || height == 0 || height > kMaxJpegPixels / width) {
+    if (width == 0 || height == 0 || height > maxPixels / width) {
         throw Error(ErrorKind::Limit, std::string(sourceName) + ": JPEG of " + std::to_string(width) + "x" +
                                           std::to_string(height) + " pixels is outside 1 to " +
-                                          std::to_string(kMaxJpegPixels) + " pixels");
+                                          std::to_string(maxPixels) + " pixels");
     }
 }
 
@@ -141,13 +141,17 @@ void ApplyEncodeSettings(jpeg_compress_struct& cinfo, const JpegEncodeOptions& o
 }  // namespace
 
 LayerImage DecodeJpeg(std::span<const std::uint8_t> data, std::string_view sourceName) {
+    return DecodeJpeg(data, sourceName, kMaxJpegPixels);
+}
+
+LayerImage DecodeJpeg(std::span<const std::uint8_t> data, std::string_view sourceName, std::uint64_t maxPixels) {
     Decompressor d;
     JpegGuarded(d.errors, sourceName, [&] { jpeg_create_decompress(&d.cinfo); });
     d.created = true;
     JpegGuarded(d.errors, sourceName, [&] { jpeg_mem_src(&d.cinfo, data.data(), static_cast<unsigned long>(data.size()));
                      jpeg_read_header(&d.cinfo, TRUE); });
     d.cinfo.out_color_space = OutputSpaceFor(d.cinfo, sourceName);
-    CheckPixelLimit(d.cinfo, sourceName);
+    CheckPixelLimit(d.cinfo, sourceName, std::min(maxPixels, kMaxJpegPixels));
 
     LayerImage image(static_cast<int>(d.cinfo.image_width), static_cast<int>(d.cinfo.image_height),
                      PixelFormat::pf24RGB);

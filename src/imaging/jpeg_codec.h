@@ -13,6 +13,9 @@ namespace pfg {
 // Decodes a JPEG (baseline or progressive; grey, RGB, CMYK or YCCK) to pf24RGB.
 // sourceName only names the data in error messages. The EXIF orientation is not applied.
 LayerImage DecodeJpeg(std::span<const std::uint8_t> data, std::string_view sourceName);
+// The same with a tighter pixel cap than the default 1 Gpx, checked before any
+// pixel memory is taken (embedded thumbnails, fuzzing).
+LayerImage DecodeJpeg(std::span<const std::uint8_t> data, std::string_view sourceName, std::uint64_t maxPixels);
 
 struct JpegEncodeOptions {
     int quality = 80;

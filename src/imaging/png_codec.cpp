@@ -1,5 +1,6 @@
 #include "imaging/png_codec.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -88,13 +89,13 @@ struct PngHeader {
     bool alpha = false;
 };
 
-void CheckPngLimit(const PngHeader& header, std::string_view sourceName) {
+void CheckPngLimit(const PngHeader& header, std::string_view sourceName, std::uint64_t maxPixels) {
     const std::uint64_t width = header.width;
     const std::uint64_t height = header.height;
-    if (width == 0 || height == 0 || width > INT32_MAX || height > kMaxPngPixels / width) {
+    if (width == 0 || height == 0 || width > INT32_MAX || height > maxPixels / width) {
         throw Error(ErrorKind::Limit, std::string(sourceName) + ": PNG of " + std::to_string(width) + "x" +
                                           std::to_string(height) + " pixels is outside 1 to " +
-                                          std::to_string(kMaxPngPixels) + " pixels");
+                                          std::to_string(maxPixels) + " pixels");
     }
 }
 
@@ -118,6 +119,10 @@ void SplitAlpha(const std::vector<std::uint8_t>& bgra, LayerImage& image) {
 }  // namespace
 
 LayerImage DecodePng(std::span<const std::uint8_t> data, std::string_view sourceName) {
+    return DecodePng(data, sourceName, kMaxPngPixels);
+}
+
+LayerImage DecodePng(std::span<const std::uint8_t> data, std::string_view sourceName, std::uint64_t maxPixels) {
     PngContext context;
     context.input = data;
     PngReader reader;
@@ -141,7 +146,7 @@ LayerImage DecodePng(std::span<const std::uint8_t> data, std::string_view source
         png_set_interlace_handling(reader.png);
         png_read_update_info(reader.png, reader.info);
     });
-    CheckPngLimit(header, sourceName);
+    CheckPngLimit(header, sourceName, std::min(maxPixels, kMaxPngPixels));
     LayerImage image(static_cast<int>(header.width), static_cast<int>(header.height), PixelFormat::pf24RGB);
     const std::size_t rowBytes = static_cast<std::size_t>(header.width) * (header.alpha ? 4 : 3);
     if (png_get_rowbytes(reader.png, reader.info) != rowBytes) {

@@ -14,6 +14,9 @@ namespace pfg {
 // high byte, and transparency (an alpha channel or tRNS) becomes an AlphaChannel.
 // sourceName only names the data in error messages.
 LayerImage DecodePng(std::span<const std::uint8_t> data, std::string_view sourceName);
+// The same with a tighter pixel cap than the default 1 Gpx, checked before any
+// pixel memory is taken.
+LayerImage DecodePng(std::span<const std::uint8_t> data, std::string_view sourceName, std::uint64_t maxPixels);
 
 // Encodes 8-bit grey (pf1g, pf8g, pf16g), RGB, or RGBA when the image has an
 // AlphaChannel; other formats are converted on a copy.

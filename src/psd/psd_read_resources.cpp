@@ -21,7 +21,11 @@ std::int32_t Be32At(std::span<const std::uint8_t> d, std::size_t at) {
 void ReadThumbnail(TPSDReaderContext& ctx, std::span<const std::uint8_t> data) {
     IOParams& params = ctx.params;
     try {
-        auto thumbnail = DecodeJpeg(data.subspan(kThumbnailHeaderBytes), ctx.Stream.Name() + " thumbnail");
+        // The preview's pixels count against the same budget as the layers, so
+        // a tiny resource cannot claim a gigapixel preview.
+        const std::uint64_t maxPixels = (ctx.limits.maxDecodedBytes - ctx.decodedBytes) / 3;
+        auto thumbnail =
+            DecodeJpeg(data.subspan(kThumbnailHeaderBytes), ctx.Stream.Name() + " thumbnail", maxPixels);
         params.EXIF_Bitmap = std::make_shared<LayerImage>(std::move(thumbnail));
     } catch (const Error&) {
         // A damaged preview must not cost the designer the template itself.
