@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -75,7 +76,7 @@ void MainWindowTest::BrowsersOpenAtTheWorkingFolder() {
     QVERIFY(QDir::setCurrent(FromPath(dir.Path())));
     TfrmMain window("/nonexistent/");
     QDir::setCurrent(previous);
-    QCOMPARE(window.dirSrc->Folder(), QDir(FromPath(dir.Path())).absolutePath());
+    QCOMPARE(QFileInfo(window.dirSrc->Folder()).canonicalFilePath(), QFileInfo(FromPath(dir.Path())).canonicalFilePath());
     QCOMPARE(window.DestinationFolder(), window.dirSrc->Folder());
     QCOMPARE(window.flbSrc->count(), 1);
     QCOMPARE(window.flbSrc->item(0)->text(), QString("page.psd"));
