@@ -49,10 +49,9 @@ J_COLOR_SPACE OutputSpaceFor(const jpeg_decompress_struct& cinfo, std::string_vi
         case JCS_CMYK:
         case JCS_YCCK: return JCS_CMYK;
         default:
-            throw Error(ErrorKind::Unsupported, std::string(sourceName) + ": JPEG colour space " +
-                                                    std::to_string(cinfo.jpeg_color_space) + " with " +
-                                                    std::to_string(cinfo.num_components) +
-                                                    " components is not supported");
+            throw Error(ErrorKind::Unsupported,
+                        std::string(sourceName) + ": JPEG colour space " + std::to_string(cinfo.jpeg_color_space) +
+                            " with " + std::to_string(cinfo.num_components) + " components is not supported");
     }
 }
 
@@ -65,7 +64,8 @@ void GreyToBgr(const std::uint8_t* grey, int width, std::uint8_t* bgr) {
 void CmykToBgr(const std::uint8_t* cmyk, int width, bool inverted, std::uint8_t* bgr) {
     for (int x = 0; x < width; ++x) {
         std::uint8_t p[4];
-        for (int c = 0; c < 4; ++c) p[c] = inverted ? cmyk[4 * x + c] : static_cast<std::uint8_t>(255 - cmyk[4 * x + c]);
+        for (int c = 0; c < 4; ++c)
+            p[c] = inverted ? cmyk[4 * x + c] : static_cast<std::uint8_t>(255 - cmyk[4 * x + c]);
         bgr[3 * x] = ScaleByBlack(p[2], p[3]);
         bgr[3 * x + 1] = ScaleByBlack(p[1], p[3]);
         bgr[3 * x + 2] = ScaleByBlack(p[0], p[3]);
@@ -148,8 +148,10 @@ LayerImage DecodeJpeg(std::span<const std::uint8_t> data, std::string_view sourc
     Decompressor d;
     JpegGuarded(d.errors, sourceName, [&] { jpeg_create_decompress(&d.cinfo); });
     d.created = true;
-    JpegGuarded(d.errors, sourceName, [&] { jpeg_mem_src(&d.cinfo, data.data(), static_cast<unsigned long>(data.size()));
-                     jpeg_read_header(&d.cinfo, TRUE); });
+    JpegGuarded(d.errors, sourceName, [&] {
+        jpeg_mem_src(&d.cinfo, data.data(), static_cast<unsigned long>(data.size()));
+        jpeg_read_header(&d.cinfo, TRUE);
+    });
     d.cinfo.out_color_space = OutputSpaceFor(d.cinfo, sourceName);
     CheckPixelLimit(d.cinfo, sourceName, std::min(maxPixels, kMaxJpegPixels));
 
@@ -204,10 +206,15 @@ std::vector<std::uint8_t> EncodeJpeg(const LayerImage& image, const JpegEncodeOp
     c.cinfo.image_height = static_cast<JDIMENSION>(source.Height());
     c.cinfo.input_components = 3;
     c.cinfo.in_color_space = JCS_RGB;
-    JpegGuarded(c.errors, kName, [&] { ApplyEncodeSettings(c.cinfo, options); jpeg_start_compress(&c.cinfo, TRUE); });
+    JpegGuarded(c.errors, kName, [&] {
+        ApplyEncodeSettings(c.cinfo, options);
+        jpeg_start_compress(&c.cinfo, TRUE);
+    });
     for (const JpegSegment& segment : segments) {
-        JpegGuarded(c.errors, kName, [&] { jpeg_write_marker(&c.cinfo, segment.marker, segment.data.data(),
-                                           static_cast<unsigned int>(segment.data.size())); });
+        JpegGuarded(c.errors, kName, [&] {
+            jpeg_write_marker(&c.cinfo, segment.marker, segment.data.data(),
+                              static_cast<unsigned int>(segment.data.size()));
+        });
     }
     for (int y = 0; y < source.Height(); ++y) {
         const std::uint8_t* bgr = source.Row(y);

@@ -41,4 +41,3 @@ void JpegGuarded(JpegErrorManager& manager, std::string_view sourceName, Body&& 
 }
 
 }  // namespace pfg
-

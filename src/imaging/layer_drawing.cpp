@@ -94,7 +94,8 @@ void ComposeRow(const std::uint8_t* layerBgr, const std::vector<std::uint8_t>& c
         if (w == 0) continue;
         for (std::size_t c = 0; c < 3; ++c) {
             std::uint8_t& dst = canvas[3 * i + c];
-            const std::int64_t v = (dst * (kDenominator - w) + layerBgr[3 * i + c] * w + kDenominator / 2) / kDenominator;
+            const std::int64_t v =
+                (dst * (kDenominator - w) + layerBgr[3 * i + c] * w + kDenominator / 2) / kDenominator;
             dst = static_cast<std::uint8_t>(v);
         }
     }
@@ -102,7 +103,9 @@ void ComposeRow(const std::uint8_t* layerBgr, const std::vector<std::uint8_t>& c
 
 void DrawLayer(const LayeredDocument& document, int index, const Span64& extent, LayerImage& canvas) {
     const Layer& layer = document.Layers(index);
-    const std::int64_t opacity = std::llround(std::clamp(layer.Opacity, 0.0, 1.0) * kOpacityOne);
+    // A NaN opacity (from a damaged file or a bad computation) draws nothing rather than garbage.
+    const double clamped = std::isnan(layer.Opacity) ? 0.0 : std::clamp(layer.Opacity, 0.0, 1.0);
+    const std::int64_t opacity = std::llround(clamped * kOpacityOne);
     if (opacity == 0 || layer.Image.IsEmpty()) return;
     const Span64 area = Intersect(ContributedSpan(document, index), extent);
     if (area.Empty()) return;

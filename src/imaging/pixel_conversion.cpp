@@ -64,8 +64,8 @@ void RowToBgr(const LayerImage& image, int y, std::span<std::uint8_t> bgr) {
         case PixelFormat::pfCMYK:
             for (int x = 0; x < width; ++x) {
                 const std::uint8_t* p = in + 4 * x;
-                PutBgr(out + 3 * x, RgbColor{ScaleByBlack(p[0], p[3]), ScaleByBlack(p[1], p[3]),
-                                             ScaleByBlack(p[2], p[3])});
+                PutBgr(out + 3 * x,
+                       RgbColor{ScaleByBlack(p[0], p[3]), ScaleByBlack(p[1], p[3]), ScaleByBlack(p[2], p[3])});
             }
             return;
         case PixelFormat::pf48RGB:
@@ -79,8 +79,7 @@ void RowToBgr(const LayerImage& image, int y, std::span<std::uint8_t> bgr) {
         case PixelFormat::pfCIELab:
             for (int x = 0; x < width; ++x) {
                 const std::uint8_t* p = in + 3 * x;
-                PutBgr(out + 3 * x,
-                       LabToRgb(p[0], static_cast<std::int8_t>(p[1]), static_cast<std::int8_t>(p[2])));
+                PutBgr(out + 3 * x, LabToRgb(p[0], static_cast<std::int8_t>(p[1]), static_cast<std::int8_t>(p[2])));
             }
             return;
     }
@@ -107,7 +106,8 @@ void RowFromBgr(std::span<const std::uint8_t> bgr, LayerImage& image, int y) {
             return;
         case PixelFormat::pf16g:
             for (int x = 0; x < width; ++x) {
-                Store16(out + 2 * x, static_cast<std::uint16_t>(Luminance(in[3 * x + 2], in[3 * x + 1], in[3 * x]) * 257));
+                Store16(out + 2 * x,
+                        static_cast<std::uint16_t>(Luminance(in[3 * x + 2], in[3 * x + 1], in[3 * x]) * 257));
             }
             return;
         case PixelFormat::pfCMYK:

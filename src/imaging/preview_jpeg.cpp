@@ -20,8 +20,7 @@ void Pump(const std::function<void()>& pump) {
 
 }  // namespace
 
-void SavePreviewJpeg(LayeredDocument& document, const std::filesystem::path& file,
-                     const std::function<void()>& pump) {
+void SavePreviewJpeg(LayeredDocument& document, const std::filesystem::path& file, const std::function<void()>& pump) {
     IOParams& params = document.Params();
     params.DpiX = kPreviewDpi;
     params.DpiY = kPreviewDpi;

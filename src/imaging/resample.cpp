@@ -84,9 +84,8 @@ int ChannelsOf(PixelFormat format) {
         case PixelFormat::pf24RGB: return 3;
         case PixelFormat::pfCMYK: return 4;
         default:
-            throw Error(ErrorKind::Unsupported,
-                        "resampling needs 8-bit unsigned channels; " + std::string(PixelFormatName(format)) +
-                            " has none");
+            throw Error(ErrorKind::Unsupported, "resampling needs 8-bit unsigned channels; " +
+                                                    std::string(PixelFormatName(format)) + " has none");
     }
 }
 
@@ -94,13 +93,13 @@ int ChannelsOf(PixelFormat format) {
 
 void ResampleImage(LayerImage& image, int widthPx, int heightPx, ResampleFilter filter) {
     if (widthPx < 1 || heightPx < 1) {
-        throw Error(ErrorKind::Limit, "cannot resample to " + std::to_string(widthPx) + "x" +
-                                          std::to_string(heightPx) + " pixels: both sides must be at least 1");
+        throw Error(ErrorKind::Limit, "cannot resample to " + std::to_string(widthPx) + "x" + std::to_string(heightPx) +
+                                          " pixels: both sides must be at least 1");
     }
     if (image.Width() == widthPx && image.Height() == heightPx) return;
     if (image.IsEmpty()) {
-        throw Error(ErrorKind::Format, "cannot resample an empty image to " + std::to_string(widthPx) + "x" +
-                                           std::to_string(heightPx));
+        throw Error(ErrorKind::Format,
+                    "cannot resample an empty image to " + std::to_string(widthPx) + "x" + std::to_string(heightPx));
     }
     const int channels = ChannelsOf(image.Format());
     LayerImage out(widthPx, heightPx, image.Format());

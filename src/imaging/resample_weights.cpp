@@ -59,7 +59,8 @@ AxisWeights::AxisWeights(int sourceSize, int destinationSize) {
         const std::size_t begin = taps_.size();
         std::int64_t sum = 0;
         for (std::int64_t j = first; j <= last; ++j) {
-            const double k = reducing ? scale * CubicBSplineKernel((centre - j) * scale) : CubicBSplineKernel(centre - j);
+            const double k =
+                reducing ? scale * CubicBSplineKernel((centre - j) * scale) : CubicBSplineKernel(centre - j);
             const auto weight = static_cast<std::int32_t>(RoundHalfEven(256.0 * k));
             if (weight == 0) continue;
             taps_.push_back({Mirror(j, sourceSize), weight});

@@ -12,7 +12,7 @@ namespace pfg {
 std::vector<int> NearestSources(int sourceSize, int destinationSize);
 
 struct AxisTap {
-    int source;      // already mirrored into the picture
+    int source;           // already mirrored into the picture
     std::int32_t weight;  // x256
 };
 

@@ -16,8 +16,8 @@ using test::RawJpeg;
 
 // 32 x 16: the left 16 columns one colour, the right 16 another, so every
 // 4:2:0 block is flat and the decoded colours stay within a step or two.
-RawJpeg TwoColourJpeg(int components, J_COLOR_SPACE inSpace, J_COLOR_SPACE jpegSpace,
-                      std::vector<std::uint8_t> left, std::vector<std::uint8_t> right) {
+RawJpeg TwoColourJpeg(int components, J_COLOR_SPACE inSpace, J_COLOR_SPACE jpegSpace, std::vector<std::uint8_t> left,
+                      std::vector<std::uint8_t> right) {
     RawJpeg spec;
     spec.width = 32;
     spec.height = 16;
@@ -72,21 +72,27 @@ RawJpeg WithoutAdobeMarker(RawJpeg spec) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecodeJpegColour,
     ::testing::Values(
-        DecodeCase{"Rgb", TwoColourJpeg(3, JCS_RGB, JCS_YCbCr, {250, 20, 10}, {10, 30, 240}), {250, 20, 10}, {10, 30, 240}},
+        DecodeCase{
+            "Rgb", TwoColourJpeg(3, JCS_RGB, JCS_YCbCr, {250, 20, 10}, {10, 30, 240}), {250, 20, 10}, {10, 30, 240}},
         DecodeCase{"Progressive",
                    Progressive(TwoColourJpeg(3, JCS_RGB, JCS_YCbCr, {250, 20, 10}, {10, 30, 240})),
                    {250, 20, 10},
                    {10, 30, 240}},
         DecodeCase{"Grey", TwoColourJpeg(1, JCS_GRAYSCALE, JCS_GRAYSCALE, {40}, {200}), {40, 40, 40}, {200, 200, 200}},
         // Adobe stores CMYK inverted (255 = no ink): stored C=255 M=0 Y=0 K=255 is red.
-        DecodeCase{"AdobeCmyk", TwoColourJpeg(4, JCS_CMYK, JCS_CMYK, {255, 0, 0, 255}, {255, 255, 255, 128}),
-                   {255, 0, 0}, {128, 128, 128}},
-        DecodeCase{"AdobeYcck", TwoColourJpeg(4, JCS_CMYK, JCS_YCCK, {0, 255, 255, 255}, {255, 255, 255, 0}),
-                   {0, 255, 255}, {0, 0, 0}},
+        DecodeCase{"AdobeCmyk",
+                   TwoColourJpeg(4, JCS_CMYK, JCS_CMYK, {255, 0, 0, 255}, {255, 255, 255, 128}),
+                   {255, 0, 0},
+                   {128, 128, 128}},
+        DecodeCase{"AdobeYcck",
+                   TwoColourJpeg(4, JCS_CMYK, JCS_YCCK, {0, 255, 255, 255}, {255, 255, 255, 0}),
+                   {0, 255, 255},
+                   {0, 0, 0}},
         // Without the Adobe marker the samples are the ink itself.
         DecodeCase{"PlainCmyk",
                    WithoutAdobeMarker(TwoColourJpeg(4, JCS_CMYK, JCS_CMYK, {0, 255, 255, 0}, {0, 0, 0, 255})),
-                   {255, 0, 0}, {0, 0, 0}}),
+                   {255, 0, 0},
+                   {0, 0, 0}}),
     [](const auto& info) { return info.param.name; });
 
 Bytes SmallJpeg() {

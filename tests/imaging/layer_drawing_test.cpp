@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "imaging/layers_merge_all.h"
 #include "imaging_fixtures.h"
 
@@ -157,7 +159,9 @@ TEST(DrawLayers, OpacityScalesCoverage) {
         std::uint8_t want;  // white over black
     };
     // 255 * 0.99 = 252.45, 255 * 0.98 = 249.9, 255 * 0.5 = 127.5 (rounded half up)
-    const Case cases[] = {{1.0, 255}, {0.99, 252}, {0.98, 250}, {0.5, 128}, {0.0, 0}};
+    // Out-of-range values are held to 0..1; NaN draws nothing.
+    const Case cases[] = {{1.0, 255}, {0.99, 252}, {0.98, 250}, {0.5, 128},
+                          {0.0, 0},   {1.5, 255},  {-0.2, 0},   {std::numeric_limits<double>::quiet_NaN(), 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.opacity);
         LayeredDocument doc;

@@ -40,10 +40,9 @@ TEST(PictureLoader, ByExtensionThenByContent) {
         bool png;
     };
     const Case cases[] = {
-        {"photo.jpg", JpegBytes(), false},     {"PHOTO.JPEG", JpegBytes(), false},
-        {"photo.jpe", JpegBytes(), false},     {"photo.png", PngBytes(), true},
-        {"misnamed.jpg", PngBytes(), true},    {"misnamed.png", JpegBytes(), false},
-        {"no-extension", JpegBytes(), false},  {"other.bin", PngBytes(), true},
+        {"photo.jpg", JpegBytes(), false},    {"PHOTO.JPEG", JpegBytes(), false}, {"photo.jpe", JpegBytes(), false},
+        {"photo.png", PngBytes(), true},      {"misnamed.jpg", PngBytes(), true}, {"misnamed.png", JpegBytes(), false},
+        {"no-extension", JpegBytes(), false}, {"other.bin", PngBytes(), true},
     };
     test::TempDir dir;
     for (const auto& c : cases) {

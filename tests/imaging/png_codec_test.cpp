@@ -23,7 +23,8 @@ LayerImage Pattern(int width, int height) {
 TEST(Png, RoundTripsRgbRgbaAndGrey) {
     LayerImage rgb = Pattern(7, 5);
     LayerImage rgba = Pattern(7, 5);
-    for (std::size_t i = 0; i < rgba.Alpha().Data().size(); ++i) rgba.Alpha().Data()[i] = static_cast<std::uint8_t>(i * 11);
+    for (std::size_t i = 0; i < rgba.Alpha().Data().size(); ++i)
+        rgba.Alpha().Data()[i] = static_cast<std::uint8_t>(i * 11);
     rgba.Alpha().SetFull(false);
     LayerImage grey(7, 5, PixelFormat::pf8g);
     for (std::size_t i = 0; i < grey.Pixels().size(); ++i) grey.Pixels()[i] = static_cast<std::uint8_t>(i * 7);
@@ -94,7 +95,9 @@ TEST(Png, GreyOfOneBitExpands) {
 
 TEST(Png, DamagedDataRaisesAnErrorNamingTheSource) {
     const Bytes good = EncodePng(Pattern(40, 30));
-    std::vector<Bytes> cases = {{}, {0x89, 'P', 'N', 'G'}, Bytes(good.begin(), good.begin() + 40),
+    std::vector<Bytes> cases = {{},
+                                {0x89, 'P', 'N', 'G'},
+                                Bytes(good.begin(), good.begin() + 40),
                                 Bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2))};
     Bytes badCrc = good;
     badCrc[20] ^= 0x55;  // inside IHDR

@@ -19,7 +19,8 @@ using test::Segment;
 LayeredDocument FlattenedDocument() {
     LayeredDocument doc;
     LayerImage image(37, 23, PixelFormat::pf24RGB);
-    for (std::size_t i = 0; i < image.Pixels().size(); ++i) image.Pixels()[i] = static_cast<std::uint8_t>((i * 29) % 251);
+    for (std::size_t i = 0; i < image.Pixels().size(); ++i)
+        image.Pixels()[i] = static_cast<std::uint8_t>((i * 29) % 251);
     doc.Layers(0).Image = std::move(image);
     return doc;
 }
@@ -47,7 +48,8 @@ std::vector<std::vector<UINT16>> QualityTables(int quality) {
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     std::vector<std::vector<UINT16>> tables;
-    for (int t = 0; t < 2; ++t) tables.emplace_back(cinfo.quant_tbl_ptrs[t]->quantval, cinfo.quant_tbl_ptrs[t]->quantval + 64);
+    for (int t = 0; t < 2; ++t)
+        tables.emplace_back(cinfo.quant_tbl_ptrs[t]->quantval, cinfo.quant_tbl_ptrs[t]->quantval + 64);
     jpeg_destroy_compress(&cinfo);
     return tables;
 }
@@ -114,7 +116,8 @@ TEST(PreviewJpeg, CarriesIccIptcAndXmpInTheirUsualSegments) {
     LayeredDocument doc = FlattenedDocument();
     IOParams& params = doc.Params();
     params.InputICCProfile.resize(70000);  // two chunks: 65519 + 4481 bytes
-    for (std::size_t i = 0; i < params.InputICCProfile.size(); ++i) params.InputICCProfile[i] = static_cast<std::uint8_t>(i % 253);
+    for (std::size_t i = 0; i < params.InputICCProfile.size(); ++i)
+        params.InputICCProfile[i] = static_cast<std::uint8_t>(i % 253);
     // 5 + 5, 5 + 3 and 5 + 4 bytes: 27 in all, odd, so the resource needs its pad byte.
     params.IPTC_Info.Records() = {{2, 5, Text("Title")}, {2, 120, Text("Cap")}, {2, 25, Text("abcd")}};
     params.XMP_Info = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>";
@@ -150,7 +153,10 @@ TEST(PreviewJpeg, CarriesIccIptcAndXmpInTheirUsualSegments) {
     EXPECT_EQ(profile, params.InputICCProfile);
 
     EXPECT_EQ(apps[4].marker, 0xED);
-    Bytes photoshop = Text(std::string_view("Photoshop 3.0\0" "8BIM\x04\x04\0\0", 22));
+    Bytes photoshop =
+        Text(std::string_view("Photoshop 3.0\0"
+                              "8BIM\x04\x04\0\0",
+                              22));
     const auto size = static_cast<std::uint32_t>(iptc.size());
     for (int shift = 24; shift >= 0; shift -= 8) photoshop.push_back(static_cast<std::uint8_t>(size >> shift));
     photoshop.insert(photoshop.end(), iptc.begin(), iptc.end());

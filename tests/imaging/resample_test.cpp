@@ -45,9 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // column min(sw - 1, [x * sw / dw]), ties to even
         RowCase{"NearestHalves", kNearest, {10, 20, 30, 40}, 2, {10, 30}},
-        RowCase{"NearestTieToEvenUp", kNearest, {10, 20, 30}, 2, {10, 30}},    // 1.5 -> 2
+        RowCase{"NearestTieToEvenUp", kNearest, {10, 20, 30}, 2, {10, 30}},            // 1.5 -> 2
         RowCase{"NearestTieToEvenDown", kNearest, {10, 20, 30, 40, 50}, 2, {10, 30}},  // 2.5 -> 2
-        RowCase{"NearestEnlargeHeldAtEnd", kNearest, {10, 20}, 4, {10, 10, 20, 20}},  // 0.5 -> 0, 1.5 -> 2 -> 1
+        RowCase{"NearestEnlargeHeldAtEnd", kNearest, {10, 20}, 4, {10, 10, 20, 20}},   // 0.5 -> 0, 1.5 -> 2 -> 1
         RowCase{"NearestFromOnePixel", kNearest, {77}, 3, {77, 77, 77}},
         // s = 2: i=0 taps 171*a + 43*b (j=-1 mirrored to 1) + 43*b; i=1 taps 123*a + (5+123+5)*b;
         // i=2 taps 43*a + (171+43)*b (j=2 mirrored back to 1): 21930/257, 33915/256, 54570/257
