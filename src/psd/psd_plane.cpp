@@ -28,13 +28,26 @@ PsdPlane PsdOpenPlane(PsdByteReader& in, std::uint16_t compression, std::uint64_
             plane.cutShort = true;
         }
         plane.RowByteCounts.assign(static_cast<std::size_t>(rows), 0);
+        std::uint64_t packedBytes = 0;
         for (std::uint64_t i = 0; i < readable; ++i) {
             plane.RowByteCounts[i] = wideCounts ? in.U32("row byte count") : in.U16("row byte count");
+            packedBytes += plane.RowByteCounts[i];
         }
+        // Rows that cannot all be there are a truncation, found before the
+        // pixels are allocated rather than after most of them are decoded.
+        if (!tolerateShort) in.Require(packedBytes, "PackBits rows");
         return plane;
     }
     plane.computedRowBytes = storedRowBytes;
+    // The pixels are allocated before the first row is read, so a plane whose
+    // data cannot be there must fail now: raw rows need every byte, and
+    // deflate expands at most 1032-fold. Without this a few bytes claiming a
+    // 30 000 x 30 000 canvas would take gigabytes before the truncation shows.
+    const std::uint64_t planeBytes = rows * storedRowBytes;  // both bounded far below 2^32 each
+    if (compression == kPsdRaw && !tolerateShort) in.Require(planeBytes, "raw rows");
     if (compression == kPsdZip || compression == kPsdZipPredicted) {
+        constexpr std::uint64_t kMaxDeflateRatio = 1032;
+        if (!tolerateShort) in.Require((planeBytes + kMaxDeflateRatio - 1) / kMaxDeflateRatio, "zip data");
         plane.zip = std::make_unique<PsdZipRows>(in, in.Remaining(), compression == kPsdZipPredicted, depth,
                                                  limits.zipChunkBytes);
     }
