@@ -1,0 +1,94 @@
+// Files that claim more than they hold: a huge canvas or layer with a few
+// bytes behind it is refused before any pixel memory is taken, with a
+// message naming the file, the field and the limit.
+#include <gtest/gtest.h>
+
+#include "allocation_probe.h"
+#include "document/error.h"
+#include "psd/input_stream.h"
+#include "psd/psd_loader.h"
+#include "support/psd_test_builder.h"
+
+namespace pfg {
+namespace {
+
+using test::Bytes;
+
+struct Claim {
+    std::string name;
+    test::TestPsd psd;
+    std::vector<std::string> mustName;  // parts of the message
+};
+
+test::TestPsd Canvas(std::uint16_t version, std::uint32_t width, std::uint32_t height) {
+    test::TestPsd psd;
+    psd.version = version;
+    psd.columns = width;
+    psd.rows = height;
+    return psd;
+}
+
+test::TestLayer HugeLayer(std::int32_t bottom, std::int32_t right, std::uint16_t compression) {
+    test::TestLayer layer;
+    layer.bottom = bottom;
+    layer.right = right;
+    for (std::int16_t id : {-1, 0, 1, 2}) layer.channels.push_back({id, {0, static_cast<std::uint8_t>(compression)}});
+    layer.name = "huge";
+    return layer;
+}
+
+std::vector<Claim> Claims() {
+    std::vector<Claim> claims;
+    claims.push_back({"WidthBeyondPsd", Canvas(1, 30001, 10), {"width", "30001", "30000"}});
+    claims.push_back({"HeightBeyondPsb", Canvas(2, 10, 300001), {"height", "300001", "300000"}});
+    for (std::uint8_t code : {0, 1, 2}) {
+        // The largest canvas the format allows, with a composite of two bytes.
+        test::TestPsd psd = Canvas(1, 30000, 30000);
+        psd.merged = {0, code};
+        claims.push_back({"MaximumCanvasNoData" + std::to_string(code), psd, {}});
+    }
+    for (std::uint16_t code : {0, 1, 2, 3}) {
+        test::TestPsd psd = Canvas(1, 30000, 30000);
+        psd.layers.push_back(HugeLayer(30000, 30000, code));
+        psd.merged = {0, 0};
+        claims.push_back({"MaximumLayerNoData" + std::to_string(code), psd, {}});
+    }
+    {
+        test::TestPsd psd = Canvas(1, 100, 100);
+        psd.layers.push_back(HugeLayer(30001, 20, 1));
+        claims.push_back({"LayerBeyondPsd", psd, {"30001", "30000"}});
+    }
+    {
+        test::TestPsd psd = Canvas(2, 100, 100);
+        psd.layers.push_back(HugeLayer(300000, 300000, 1));
+        claims.push_back({"LayerOfMaximumPsbSize", psd, {}});
+    }
+    return claims;
+}
+
+class HugeClaim : public ::testing::TestWithParam<Claim> {};
+
+TEST_P(HugeClaim, RefusedBeforeAllocation) {
+    const Claim& claim = GetParam();
+    const Bytes bytes = test::BuildPsd(claim.psd);
+    LayeredDocument document;
+    document.Params().PSD_LoadLayers = true;
+    MemoryInputStream stream(bytes, "claims.psd");
+    test::AllocationProbe probe;
+    try {
+        LoadFromStreamPSD(document, stream);
+        ADD_FAILURE() << "loaded";
+    } catch (const Error& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("claims.psd"), std::string::npos) << message;
+        for (const std::string& part : claim.mustName) EXPECT_NE(message.find(part), std::string::npos) << message;
+    }
+    // Nothing near the claimed size: a few row tables at most.
+    EXPECT_LT(probe.LargestBytes(), 4u << 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Claims, HugeClaim, ::testing::ValuesIn(Claims()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace pfg
