@@ -12,7 +12,7 @@ namespace pfg::fuzz {
 // checks against them are still exercised.
 inline PsdLimits FuzzPsdLimits() {
     PsdLimits limits;
-    limits.maxDecodedBytes = 24ull << 20;
+    limits.maxDecodedBytes = 8ull << 20;
     limits.maxLayerCount = 64;
     limits.maxChannelsPerLayer = 16;
     limits.maxResourceBytes = 1ull << 20;
@@ -20,7 +20,7 @@ inline PsdLimits FuzzPsdLimits() {
     return limits;
 }
 
-// JPEG and PNG decodes: 4 Mpx is 12 MiB of pf24RGB, plus the alpha plane.
-constexpr std::uint64_t kFuzzMaxPicturePixels = 4ull << 20;
+// JPEG and PNG decodes: 2 Mpx is 6 MiB of pf24RGB, plus the alpha plane.
+constexpr std::uint64_t kFuzzMaxPicturePixels = 2ull << 20;
 
 }  // namespace pfg::fuzz
