@@ -72,6 +72,7 @@ void PsdBuildAlphaRow(const AlphaChannel& alpha, int y, int depth, std::span<std
     if (y < 0 || y >= alpha.Height()) {
         throw Error(ErrorKind::Internal, "transparency row " + std::to_string(y) + " is outside the plane");
     }
+    if (out.empty()) return;  // a zero-width plane has no storage to copy from
     const std::uint8_t* row = alpha.Row(y);
     if (depth != 16) {
         std::memcpy(out.data(), row, out.size());
