@@ -162,6 +162,17 @@ TEST(DecodeJpeg, HugeDimensionsAreRefusedBeforeAllocation) {
     }
 }
 
+TEST(DecodeJpeg, CallersPixelBudgetIsHonoured) {
+    const Bytes data = SmallJpeg();  // 32 x 16 = 512 pixels
+    EXPECT_EQ(DecodeJpeg(data, "thumb", 512).Width(), 32);
+    try {
+        DecodeJpeg(data, "thumb", 511);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Kind(), ErrorKind::Limit);
+    }
+}
+
 TEST(EncodeJpeg, RoundTripsAndConvertsOtherFormats) {
     LayerImage grey(9, 7, PixelFormat::pf8g);
     std::fill(grey.Pixels().begin(), grey.Pixels().end(), 120);
