@@ -41,9 +41,13 @@ void WriteColorModeData(const PsdWriteContext& ctx) {
     WriteBytes(out, table);
 }
 
-void CheckMerged(const LayerImage& merged, const OutputStream& stream) {
-    if (merged.Width() < 0 || merged.Height() < 0) {
-        throw Error(ErrorKind::Internal, stream.Name() + ": merged image has a negative size");
+// Every length is the stream's size minus a recorded start, which only holds
+// when writing begins at the end of the stream.
+void CheckStart(const OutputStream& stream) {
+    if (stream.Position() != stream.Size()) {
+        throw Error(ErrorKind::Internal, stream.Name() + ": a document must be written at the end of the stream " +
+                                             "(offset " + std::to_string(stream.Size()) + "), not at offset " +
+                                             std::to_string(stream.Position()));
     }
 }
 
@@ -51,7 +55,7 @@ void CheckMerged(const LayerImage& merged, const OutputStream& stream) {
 
 void PsdWriteDocument(OutputStream& stream, const IOParams& params, const PsdProgress& progress,
                       PsdLayerList& layers, const LayerImage& merged) {
-    CheckMerged(merged, stream);
+    CheckStart(stream);
     PsdWriteContext ctx{stream, params, layers, merged, PsdFormatOf(merged.Format()), &progress};
     PsdConformLayers(layers, ctx.format.colorMode, ctx.format.depth, &merged.GetPalette());
     WriteHeader(ctx);
