@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "imaging/pixel_conversion.h"
 #include "psd/input_stream.h"
 #include "psd/psd_loader.h"
 #include "psd/psd_saver.h"
@@ -86,6 +87,24 @@ TEST(RoundTrip, LayersComeBackAsSaved) {
         ExpectSamePixels(maskBefore, back.Layers(2).Image);
         EXPECT_EQ(back.Params().Width, 7);
         EXPECT_EQ(back.Params().Height, 5);
+    }
+}
+
+// Grey and 16-bit documents are written in their own mode and depth; the
+// default load brings them back as pf24RGB, as the plain conversion would.
+TEST(RoundTrip, OtherModesComeBackAsRgb) {
+    for (PixelFormat format : {PixelFormat::pf8g, PixelFormat::pf16g, PixelFormat::pf48RGB}) {
+        SCOPED_TRACE(PixelFormatName(format));
+        LayeredDocument doc;
+        SetBase(doc, 5, 3, format);
+        AddLayer(doc, 1, 1, 3, 2, format).Opacity = 0.98;
+        LayerImage want = doc.Layers(1).Image;
+        ConvertPixelFormat(want, PixelFormat::pf24RGB);
+        LayeredDocument back;
+        SaveAndReload(doc, back);
+        ASSERT_EQ(back.LayersCount(), 2);
+        ExpectSamePixels(want, back.Layers(1).Image);
+        EXPECT_EQ(OpacityPercent(back.Layers(1)), 98);
     }
 }
 
