@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 // Property check over rows that mix runs and noise at lengths around the packet limits.
-TEST(PackBits, DecodesBackAndRespectsPacketRules) {
+TEST(PackBits, DecodesBackAndKeepsPacketRules) {
     std::mt19937 rng(1234);
     for (int length : {1, 2, 3, 4, 5, 127, 128, 129, 130, 255, 256, 257, 1000, 4099}) {
         for (int trial = 0; trial < 20; ++trial) {
