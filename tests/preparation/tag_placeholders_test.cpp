@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,7 +88,7 @@ TEST(OpacityPercent, RoundsHalvesToEvenAndReadsFileBytes) {
     };
     const Case cases[] = {{0.99, 99}, {0.98, 98}, {0.97, 97},        {252 / 255.0, 99}, {249 / 255.0, 98},
                           {248 / 255.0, 97}, {247 / 255.0, 97}, {246 / 255.0, 96}, {0.125, 12},      {0.375, 38},
-                          {0.625, 62},        {1.0, 100},        {0.0, 0}};
+                          {0.625, 62},        {1.0, 100},        {0.0, 0}, {std::nan(""), -1}, {1e300, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opacity);
         Layer layer;
