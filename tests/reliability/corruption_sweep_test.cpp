@@ -37,23 +37,28 @@ std::string LoadDamaged(const Bytes& bytes, const std::string& name, bool append
     return {};
 }
 
-void ExpectCleanOutcome(const Bytes& bytes, const std::string& name, bool append) {
+// Returns true when the load raised an error.
+bool ExpectCleanOutcome(const Bytes& bytes, const std::string& name, bool append) {
     test::AllocationProbe probe;
     const std::string error = LoadDamaged(bytes, name, append);
     if (!error.empty()) {
         EXPECT_NE(error.find(name), std::string::npos) << "error does not name the file: " << error;
     }
     EXPECT_LE(probe.LargestBytes(), test::SweepAllocationCeiling()) << name;
+    return !error.empty();
 }
 
-void SweepTruncations(const test::ValidFile& file, std::size_t cuts) {
+// Returns the number of cuts that raised an error.
+int SweepTruncations(const test::ValidFile& file, std::size_t cuts) {
     const std::size_t stride = std::max<std::size_t>(1, file.bytes.size() / cuts);
+    int errors = 0;
     for (std::size_t length = 0; length < file.bytes.size(); length += stride) {
         const Bytes cut(file.bytes.begin(), file.bytes.begin() + static_cast<std::ptrdiff_t>(length));
         const std::string name = file.name + "@cut" + std::to_string(length);
         SCOPED_TRACE(name);
-        ExpectCleanOutcome(cut, name, length % 2 == 1);
+        errors += ExpectCleanOutcome(cut, name, length % 2 == 1);
     }
+    return errors;
 }
 
 // Flips of one to four bytes; the headers and lengths at the front are hit
@@ -76,7 +81,9 @@ TEST(CorruptionSweep, OurFilesTruncatedAndFlipped) {
     for (const test::ValidFile& file : test::OurValidFiles(dir.Path())) {
         SCOPED_TRACE(file.name);
         ASSERT_TRUE(LoadDamaged(file.bytes, file.name, false).empty()) << "the undamaged file must load";
-        SweepTruncations(file, 200);
+        // Our files hold more layer data than composite, and only a composite
+        // cut after complete layers may pass: most cuts must be noticed.
+        EXPECT_GT(SweepTruncations(file, 200), 100);
         SweepFlips(file, 300, 20240501u + static_cast<std::uint32_t>(file.bytes.size()));
     }
 }
