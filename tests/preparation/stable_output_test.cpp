@@ -1,0 +1,234 @@
+// Fingerprints of everything a Prepare Templates step produces, taken before
+// the hot paths were optimised: decoding, drawing, resampling and encoding
+// may get faster, but never change a byte of a template, preview or photo.
+// The JPEG values belong to libjpeg-turbo's integer DCT as Debian ships it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "imaging/file_bytes.h"
+#include "imaging/jpeg_codec.h"
+#include "imaging/layers_merge_all.h"
+#include "imaging/resample.h"
+#include "preparation/sample_photos.h"
+#include "preparation/tag_placeholders.h"
+#include "psd/input_stream.h"
+#include "psd/output_stream.h"
+#include "psd/psd_loader.h"
+#include "psd/psd_saver.h"
+#include "support/temp_dir.h"
+
+namespace pfg {
+namespace {
+
+// FNV-1a, 64 bits: any changed byte changes the value.
+class Fingerprint {
+public:
+    void Add(std::span<const std::uint8_t> bytes) {
+        for (std::uint8_t b : bytes) hash_ = (hash_ ^ b) * 0x100000001B3ull;
+    }
+    void Add(std::int64_t value) {
+        for (int i = 0; i < 8; ++i) Add(std::span<const std::uint8_t>{{static_cast<std::uint8_t>(value >> (8 * i))}});
+    }
+    void Add(const LayerImage& image) {
+        Add(image.Width());
+        Add(image.Height());
+        Add(static_cast<std::int64_t>(image.Format()));
+        Add(image.Pixels());
+        if (const AlphaChannel* alpha = image.AlphaOrNull()) Add(alpha->Data());
+    }
+    std::uint64_t Value() const { return hash_; }
+
+private:
+    std::uint64_t hash_ = 0xCBF29CE484222325ull;
+};
+
+std::uint64_t Hash(std::span<const std::uint8_t> bytes) {
+    Fingerprint f;
+    f.Add(bytes);
+    return f.Value();
+}
+
+std::uint64_t Hash(const LayerImage& image) {
+    Fingerprint f;
+    f.Add(image);
+    return f.Value();
+}
+
+// Noise with runs in it, so that PackBits emits literals, repeats and both
+// kinds of packet boundary.
+class Bytes {
+public:
+    explicit Bytes(std::uint32_t seed) : state_(seed) {}
+    std::uint8_t Next() {
+        state_ = state_ * 1664525u + 1013904223u;
+        const std::uint32_t v = state_ >> 24;
+        if (v < 64) return last_;  // a quarter of the bytes repeat the previous one
+        last_ = static_cast<std::uint8_t>(v);
+        return last_;
+    }
+    void Fill(std::span<std::uint8_t> out) {
+        for (auto& b : out) b = Next();
+    }
+
+private:
+    std::uint32_t state_;
+    std::uint8_t last_ = 0;
+};
+
+LayerImage NoisyImage(int w, int h, bool alpha, std::uint32_t seed) {
+    LayerImage image(w, h, PixelFormat::pf24RGB);
+    Bytes bytes(seed);
+    bytes.Fill(image.Pixels());
+    if (alpha) {
+        bytes.Fill(image.Alpha().Data());
+        image.Alpha().SetFull(false);
+    }
+    return image;
+}
+
+Layer& Add(LayeredDocument& document) {
+    document.LayersInsert(document.LayersCount(), std::make_unique<Layer>());
+    return document.Layers(document.LayersCount() - 1);
+}
+
+// A small page with what the real ones hold: an opaque noisy background, a
+// translucent layer, frames with masks (one reaching past the page, one
+// without a mask), a cropped layer and a hidden one.
+LayeredDocument MakePage() {
+    LayeredDocument document;
+    document.Background = {222, 227, 243};
+    document.Layers(0).Image = NoisyImage(301, 203, false, 1);
+    Layer& ribbon = Add(document);
+    ribbon.Image = NoisyImage(301, 40, true, 2);
+    ribbon.PosY = 30;
+    ribbon.Opacity = 0.8;
+    struct Frame {
+        int x, y, w, h;
+        bool masked;
+    };
+    const Frame frames[] = {{10, 10, 140, 90, true}, {160, 12, 60, 130, true}, {230, 120, 90, 100, true},
+                            {20, 110, 70, 50, false}};
+    std::uint32_t seed = 10;
+    for (const Frame& f : frames) {
+        Layer& frame = Add(document);
+        frame.Image = NoisyImage(f.w, f.h, false, seed++);
+        frame.PosX = f.x;
+        frame.PosY = f.y;
+        if (!f.masked) continue;
+        Layer& mask = Add(document);
+        mask.Image.Allocate(f.w, f.h, PixelFormat::pf8g);
+        for (int y = 0; y < f.h; ++y) {
+            for (int x = 0; x < f.w; ++x) {
+                const int edge = std::min({x, y, f.w - 1 - x, f.h - 1 - y});
+                mask.Image.Row(y)[x] = static_cast<std::uint8_t>(std::min(255, 9 * edge));
+            }
+        }
+        mask.PosX = f.x;
+        mask.PosY = f.y;
+        mask.IsMask = true;
+        mask.Visible = false;
+    }
+    Layer& cropped = Add(document);
+    cropped.Image = NoisyImage(80, 80, true, 30);
+    cropped.PosX = 260;
+    cropped.PosY = -20;
+    cropped.Cropped = true;
+    cropped.Opacity = 0.5;
+    Layer& hidden = Add(document);
+    hidden.Image = NoisyImage(20, 20, false, 31);
+    hidden.Visible = false;
+    document.Params().Width = 301;
+    document.Params().Height = 203;
+    return document;
+}
+
+std::vector<std::uint8_t> SavedBytes(LayeredDocument& document) {
+    MemoryOutputStream out;
+    SaveToStreamPSD(document, out);
+    return out.Data();
+}
+
+TEST(StableOutput, PsdSaveLoadAndFlattenKeepTheirBytes) {
+    LayeredDocument page = MakePage();
+    TagPlaceholders(page);
+    const std::vector<std::uint8_t> saved = SavedBytes(page);
+    EXPECT_EQ(Hash(saved), 454321420144077142ull) << "PSD save";
+
+    LayeredDocument loaded;
+    loaded.Params().PSD_LoadLayers = true;
+    loaded.Params().PSD_ReplaceLayers = true;
+    MemoryInputStream in(saved, "page.psd");
+    ASSERT_TRUE(LoadFromStreamPSD(loaded, in));
+    Fingerprint layers;
+    for (int i = 0; i < loaded.LayersCount(); ++i) {
+        const Layer& layer = loaded.Layers(i);
+        layers.Add(layer.Image);
+        layers.Add(layer.PosX);
+        layers.Add(layer.PosY);
+        layers.Add(layer.IsMask);
+    }
+    EXPECT_EQ(layers.Value(), 2786664943306120363ull) << "loaded layers";
+
+    loaded.Background = {222, 227, 243};
+    LayersMergeAll(loaded);
+    EXPECT_EQ(Hash(loaded.Layers(0).Image), 7157584150891528649ull) << "flattened page";
+    JpegEncodeOptions preview;
+    preview.quality = 70;
+    preview.smoothing = 3;
+    preview.previewSampling = true;
+    preview.writeJfifDensity = true;
+    const std::vector<std::uint8_t> jpeg = EncodeJpeg(loaded.Layers(0).Image, preview);
+    EXPECT_EQ(Hash(jpeg), 14654944114036588992ull) << "preview JPEG";
+    EXPECT_EQ(Hash(DecodeJpeg(jpeg, "preview")), 4557048329021054120ull) << "decoded preview";
+}
+
+TEST(StableOutput, ResamplingKeepsItsPixels) {
+    struct Case {
+        const char* name;
+        int w, h;
+        ResampleFilter filter;
+        std::uint64_t want;
+    };
+    const Case cases[] = {
+        {"nearest down", 41, 27, ResampleFilter::NearestNeighbour, 8617449206548004446ull},
+        {"nearest up", 250, 131, ResampleFilter::NearestNeighbour, 5191347575300139389ull},
+        {"cubic down", 41, 27, ResampleFilter::CubicBSpline, 5712184663558266204ull},
+        {"cubic up", 250, 131, ResampleFilter::CubicBSpline, 6712934097129543623ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayerImage image = NoisyImage(97, 61, true, 40);
+        ResampleImage(image, c.w, c.h, c.filter);
+        EXPECT_EQ(Hash(image), c.want);
+    }
+}
+
+// The photo placement path as the batch runs it: files decoded, fitted with
+// the nearest-neighbour filter, and the frames flattened under their masks.
+TEST(StableOutput, PlacedPhotosKeepTheirPixels) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "Landscape");
+    std::filesystem::create_directories(dir / "Portrait");
+    JpegEncodeOptions photo;
+    photo.quality = 90;
+    WriteFileReplacing(dir / "Landscape" / "a.jpg", EncodeJpeg(NoisyImage(300, 200, false, 50), photo));
+    WriteFileReplacing(dir / "Portrait" / "b.jpg", EncodeJpeg(NoisyImage(133, 211, false, 51), photo));
+    LayeredDocument page = MakePage();
+    TagPlaceholders(page);
+    const SamplePhotoList portrait{dir / "Portrait", {"b.jpg"}};
+    const SamplePhotoList landscape{dir / "Landscape", {"a.jpg"}};
+    RandomSource random(7);
+    PlaceSamplePhotos(page, portrait, landscape, PhotoFilter::NearestNeighbour, random);
+    Fingerprint frames;
+    for (int i = 0; i < page.LayersCount(); ++i) frames.Add(page.Layers(i).Image);
+    EXPECT_EQ(frames.Value(), 4353074109224931046ull) << "placed photos";
+    LayersMergeAll(page);
+    EXPECT_EQ(Hash(page.Layers(0).Image), 793833307535923726ull) << "flattened with photos";
+}
+
+}  // namespace
+}  // namespace pfg
