@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "document/error.h"
@@ -62,8 +63,8 @@ TEST(PsdHeader, RefusedHeadersFailTheLoadQuietly) {
 
 TEST(PsdHeader, ProbeRestoresTheStreamPosition) {
     Bytes file = test::BuildPsd(FlatRgb());
-    Bytes padded(3, 0xEE);
-    padded.insert(padded.end(), file.begin(), file.end());
+    Bytes padded(file.size() + 3, 0xEE);
+    std::copy(file.begin(), file.end(), padded.begin() + 3);
     MemoryInputStream stream(padded, "p");
     stream.Seek(3);
     EXPECT_TRUE(PsdProbe(stream));
