@@ -31,17 +31,27 @@ Layer& AddLayer(LayeredDocument& document) {
     return document.Layers(document.LayersCount() - 1);
 }
 
-void Paper(Layer& layer, const PageMetrics& page, const DemoColor& tint) {
-    layer.Image.Allocate(page.width, page.height, PixelFormat::pf24RGB);
+// The page's paper. On a spread-wide canvas (spreadWidth > page width) a left
+// page's paper covers the whole spread, while a right page's paper leaves the
+// left half transparent: layers loaded from a PSD are clipped to layer 0's
+// rectangle when drawn, and a spread's layer 0 is its left page's, so both
+// pages must be drawn across the spread for the right page to show beside the left.
+void Paper(Layer& layer, const PageMetrics& page, const DemoColor& tint, int spreadWidth, int offsetX) {
+    layer.Image.Allocate(spreadWidth, page.height, PixelFormat::pf24RGB);
     for (int y = 0; y < page.height; ++y) {
         const DemoColor row = Mix({250, 248, 242}, tint, y / double(page.height));
-        for (int x = 0; x < page.width; ++x) PutPixel(layer.Image, x, y, row);
+        for (int x = 0; x < spreadWidth; ++x) PutPixel(layer.Image, x, y, row);
+    }
+    if (offsetX > 0) {
+        AlphaChannel& alpha = layer.Image.Alpha();
+        for (int y = 0; y < page.height; ++y) std::fill_n(alpha.Row(y), offsetX, std::uint8_t{0});
+        alpha.SetFull(false);
     }
     layer.Name = "Background";
 }
 
 // A ribbon across the page whose transparency fades towards both long edges.
-void Ribbon(Layer& layer, const PageMetrics& page, const DemoColor& colour, int y) {
+void Ribbon(Layer& layer, const PageMetrics& page, const DemoColor& colour, int y, int offsetX) {
     layer.Image.Allocate(page.width, page.ribbonHeight, PixelFormat::pf24RGB);
     layer.Image.Fill({static_cast<std::uint8_t>(colour.r), static_cast<std::uint8_t>(colour.g),
                       static_cast<std::uint8_t>(colour.b)});
@@ -51,13 +61,14 @@ void Ribbon(Layer& layer, const PageMetrics& page, const DemoColor& colour, int 
         std::fill_n(alpha.Row(row), alpha.Width(), static_cast<std::uint8_t>(170 * v));
     }
     alpha.SetFull(false);
+    layer.PosX = offsetX;
     layer.PosY = y;
     layer.Opacity = 0.8;
     layer.Name = "Ribbon";
 }
 
 // A ring ornament in a corner, opaque at its middle radius and fading out.
-void Ornament(Layer& layer, const PageMetrics& page) {
+void Ornament(Layer& layer, const PageMetrics& page, int offsetX) {
     const int size = page.ornamentSize;
     layer.Image.Allocate(size, size, PixelFormat::pf24RGB);
     layer.Image.Fill({214, 178, 96});
@@ -71,14 +82,14 @@ void Ornament(Layer& layer, const PageMetrics& page) {
     }
     alpha.SetFull(false);
     // Inside the page: the saved canvas covers every layer.
-    layer.PosX = page.width - page.ornamentInset;
+    layer.PosX = offsetX + page.width - page.ornamentInset;
     layer.PosY = page.height - page.ornamentInset;
     layer.Opacity = 0.9;
     layer.Name = "Ornament";
 }
 
 // A grey placeholder with a diagonal cross, as designers leave in empty frames.
-void FrameLayer(Layer& layer, const DemoFrame& frame, int number) {
+void FrameLayer(Layer& layer, const DemoFrame& frame, int number, int offsetX) {
     layer.Image.Allocate(frame.w, frame.h, PixelFormat::pf24RGB);
     const double thickness = 4.0 * std::max(frame.w, frame.h);
     for (int y = 0; y < frame.h; ++y) {
@@ -89,7 +100,7 @@ void FrameLayer(Layer& layer, const DemoFrame& frame, int number) {
             PutPixel(layer.Image, x, y, line ? DemoColor{150, 150, 160} : DemoColor{205, 205, 212});
         }
     }
-    layer.PosX = frame.x;
+    layer.PosX = offsetX + frame.x;
     layer.PosY = frame.y;
     layer.Visible = !frame.hidden;
     layer.Opacity = frame.exempt ? 0.97 : 1.0;
@@ -97,7 +108,7 @@ void FrameLayer(Layer& layer, const DemoFrame& frame, int number) {
 }
 
 // Full inside, falling linearly to 0 over the last featherPx pixels of each edge.
-void SoftMask(Layer& layer, const DemoFrame& frame, int featherPx) {
+void SoftMask(Layer& layer, const DemoFrame& frame, int featherPx, int offsetX) {
     layer.Image.Allocate(frame.w, frame.h, PixelFormat::pf8g);
     for (int y = 0; y < frame.h; ++y) {
         std::uint8_t* row = layer.Image.Row(y);
@@ -106,7 +117,7 @@ void SoftMask(Layer& layer, const DemoFrame& frame, int featherPx) {
             row[x] = static_cast<std::uint8_t>(edge >= featherPx ? 255 : edge * 255 / featherPx);
         }
     }
-    layer.PosX = frame.x;
+    layer.PosX = offsetX + frame.x;
     layer.PosY = frame.y;
     layer.IsMask = true;
     layer.Visible = false;
@@ -154,22 +165,24 @@ std::string DemoTemplateName(const DemoTemplate& layout) {
     return layout.side + fields + ".psd";
 }
 
-LayeredDocument BuildDemoTemplate(const DemoTemplate& layout, std::uint64_t seed, int divisor) {
+LayeredDocument BuildDemoTemplate(const DemoTemplate& layout, std::uint64_t seed, int divisor, bool spreadWide) {
     const PageMetrics page = Metrics(divisor);
     RandomSource random(seed);
     const DemoColor tint{Uniform(random, 200, 240), Uniform(random, 200, 240), Uniform(random, 200, 240)};
     const DemoColor accent{Uniform(random, 90, 200), Uniform(random, 60, 160), Uniform(random, 60, 160)};
+    const int spreadWidth = spreadWide ? 2 * page.width : page.width;
+    const int offsetX = spreadWide && layout.side == "right" ? page.width : 0;
     LayeredDocument document;
-    Paper(document.Layers(0), page, tint);
-    Ribbon(AddLayer(document), page, accent, random.Draw(page.height - page.ribbonHeight));
+    Paper(document.Layers(0), page, tint, spreadWidth, offsetX);
+    Ribbon(AddLayer(document), page, accent, random.Draw(page.height - page.ribbonHeight), offsetX);
     int number = 1;
     for (const DemoFrame& frame : layout.frames) {
-        FrameLayer(AddLayer(document), frame, number++);
-        SoftMask(AddLayer(document), frame, page.featherPx);
+        FrameLayer(AddLayer(document), frame, number++, offsetX);
+        SoftMask(AddLayer(document), frame, page.featherPx, offsetX);
     }
-    Ornament(AddLayer(document), page);
+    Ornament(AddLayer(document), page, offsetX);
     IOParams& params = document.Params();
-    params.Width = page.width;
+    params.Width = spreadWidth;
     params.Height = page.height;
     params.DpiX = params.DpiY = 300;
     params.BitsPerSample = 8;

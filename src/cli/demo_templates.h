@@ -37,8 +37,11 @@ PlaceholderCounts DemoCounts(const DemoTemplate& layout);
 std::string DemoTemplateName(const DemoTemplate& layout);
 
 // An opaque paper background, a translucent ribbon, every frame with a
-// soft-edged mask above it, and a translucent ornament on top.
+// soft-edged mask above it, and a translucent ornament on top. spreadWide puts
+// the page on a canvas two pages wide (a right page on its right half, with the
+// left half transparent), so that the spreads batch shows the pages side by side.
 // The page and its decorations are divided by the same divisor as the layout.
-LayeredDocument BuildDemoTemplate(const DemoTemplate& layout, std::uint64_t seed, int divisor = 1);
+LayeredDocument BuildDemoTemplate(const DemoTemplate& layout, std::uint64_t seed, int divisor = 1,
+                                  bool spreadWide = false);
 
 }  // namespace pfg::cli

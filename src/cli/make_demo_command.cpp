@@ -64,17 +64,19 @@ void WritePhotos(const std::filesystem::path& dir, int divisor) {
     }
 }
 
-// Templates keeps the designer's files for Prepare Templates; Left and Right
-// get them tagged, as Prepare Templates leaves them, for the spreads batch.
+// Templates keeps the designer's single pages for Prepare Templates; Left and
+// Right get the same pages laid on spread-wide canvases and tagged, as Prepare
+// Templates leaves them, for the spreads batch.
 void WriteTemplates(const std::filesystem::path& dir, int divisor) {
     int index = 0;
     for (const DemoTemplate& layout : DemoTemplates(divisor)) {
-        LayeredDocument document =
-            BuildDemoTemplate(layout, RandomSource::ItemSeed(kDemoSeed, 300 + index++), divisor);
+        const std::uint64_t seed = RandomSource::ItemSeed(kDemoSeed, 300 + index++);
         const std::string name = DemoTemplateName(layout);
-        SaveToFilePSD(document, dir / "Templates" / name);
-        TagPlaceholders(document);
-        SaveToFilePSD(document, dir / (layout.side == "left" ? "Left" : "Right") / name);
+        LayeredDocument page = BuildDemoTemplate(layout, seed, divisor);
+        SaveToFilePSD(page, dir / "Templates" / name);
+        LayeredDocument spread = BuildDemoTemplate(layout, seed, divisor, true);
+        TagPlaceholders(spread);
+        SaveToFilePSD(spread, dir / (layout.side == "left" ? "Left" : "Right") / name);
     }
 }
 
