@@ -15,13 +15,18 @@ namespace pfg::cli {
 namespace {
 
 constexpr char kUsage[] =
-    "usage: plateforge-cli prepare [--install-dir DIR] [--seed N] TEMPLATE_DIR\n\n"
+    "usage: plateforge-cli prepare [--install-dir DIR] [--seed N] [--jobs N] [--shard K/N]\n"
+    "                              TEMPLATE_DIR\n\n"
     "Tags the photo frames of every *.psd template in TEMPLATE_DIR, writes each\n"
     "template back over its file and writes a preview with sample photos to\n"
     "DIR/Output/<landscape>_<portrait>/<template>.jpg.\n\n"
     "  --install-dir DIR  folder holding Photos/Landscape, Photos/Portrait and Output\n"
     "                     (default: the folder of this program)\n"
-    "  --seed N           draw the sample photos reproducibly (default: from the clock)\n\n"
+    "  --seed N           draw the sample photos reproducibly (default: from the clock)\n"
+    "  --jobs N           templates processed at once (default: one per core); the\n"
+    "                     files and the order of the messages do not depend on it\n"
+    "  --shard K/N        process only templates number K, K+N, K+2N, ... of the\n"
+    "                     sorted list (K from 1), for a batch split across machines\n\n"
     "Exit status: 0 when every template was processed, 1 when the batch ended\n"
     "with an error or found nothing to process, 2 on wrong usage.\n";
 
@@ -29,6 +34,8 @@ struct PrepareOptions {
     std::filesystem::path installFolder;
     std::filesystem::path templateFolder;
     std::optional<std::uint64_t> seed;
+    int jobs = DefaultBatchJobs();
+    BatchShard shard;
 };
 
 int Usage(const std::string& problem) {
@@ -36,7 +43,7 @@ int Usage(const std::string& problem) {
     return kExitUsage;
 }
 
-std::optional<std::uint64_t> ParseSeed(const std::string& text) {
+std::optional<std::uint64_t> ParseWholeNumber(const std::string& text) {
     std::uint64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -52,19 +59,34 @@ std::filesystem::path ExecutableFolder() {
     return exe.parent_path();
 }
 
+// Stores the value of one option; returns a usage problem, or nothing.
+std::optional<std::string> TakeValue(const std::string& option, const std::string& value, PrepareOptions& options) {
+    if (option == "--install-dir") {
+        options.installFolder = value;
+    } else if (option == "--jobs") {
+        const auto jobs = ParseWholeNumber(value);
+        if (!jobs || *jobs < 1 || *jobs > kMaxBatchJobs) {
+            return "--jobs takes a whole number from 1 to " + std::to_string(kMaxBatchJobs) + ", not '" + value + "'";
+        }
+        options.jobs = static_cast<int>(*jobs);
+    } else if (option == "--shard") {
+        const auto shard = ParseBatchShard(value);
+        if (!shard) return "--shard takes K/N with 1 <= K <= N, not '" + value + "'";
+        options.shard = *shard;
+    } else if (!(options.seed = ParseWholeNumber(value))) {
+        return "--seed takes a whole number from 0 to 18446744073709551615, not '" + value + "'";
+    }
+    return std::nullopt;
+}
+
 // Returns a usage problem, or nothing when the options are complete.
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, PrepareOptions& options) {
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--install-dir" || arg == "--seed") {
+        if (arg == "--install-dir" || arg == "--seed" || arg == "--jobs" || arg == "--shard") {
             if (i + 1 >= args.size()) return arg + " needs a value";
-            const std::string& value = args[++i];
-            if (arg == "--install-dir") {
-                options.installFolder = value;
-            } else if (!(options.seed = ParseSeed(value))) {
-                return "--seed takes a whole number from 0 to 18446744073709551615, not '" + value + "'";
-            }
+            if (auto problem = TakeValue(arg, args[++i], options)) return problem;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return "unknown option '" + arg + "'";
         } else {
@@ -89,11 +111,15 @@ int RunPrepare(const std::vector<std::string>& args) {
     }
     std::error_code ec;
     const std::string destination = std::filesystem::current_path(ec).string();
-    ConsolePrepareHooks hooks(std::cerr, isatty(STDERR_FILENO) == 1, names.size());
+    std::size_t shardCount = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) shardCount += options.shard.Holds(i) ? 1 : 0;
+    ConsolePrepareHooks hooks(std::cerr, isatty(STDERR_FILENO) == 1, shardCount);
     LayeredDocument document;
     document.SetEvents(&hooks);
-    const auto inputs = PrepareInputs::ForFolder(options.installFolder, options.templateFolder, std::move(names),
-                                                 destination, options.seed);
+    auto inputs = PrepareInputs::ForFolder(options.installFolder, options.templateFolder, std::move(names),
+                                           destination, options.seed);
+    inputs.jobs = options.jobs;
+    inputs.shard = options.shard;
     const PrepareOutcome outcome = PrepareTemplates(document, inputs, hooks);
     document.SetEvents(nullptr);
     return outcome == PrepareOutcome::Completed ? kExitOk : kExitFailed;

@@ -7,6 +7,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/console_spread_hooks.h"
+#include "preparation/batch_items.h"
 #include "preparation/folder_listing.h"
 #include "spreads/process_templates.h"
 
@@ -17,7 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "usage: plateforge-cli spreads [--install-dir DIR] [--seed N] LEFT_DIR RIGHT_DIR OUTPUT_DIR\n"
+    "usage: plateforge-cli spreads [--install-dir DIR] [--seed N] [--jobs N] [--shard K/N]\n"
+    "                              LEFT_DIR RIGHT_DIR OUTPUT_DIR\n"
     "\n"
     "Pairs every left-page template (*.psd in LEFT_DIR) with every right-page\n"
     "template (RIGHT_DIR). Pair i_j gets a description file i_j.ini and a\n"
@@ -27,6 +29,10 @@ constexpr const char* kUsage =
     "  --install-dir DIR  folder holding Background/ and Photos/{Portrait,Landscape}\n"
     "                     (default: the folder of this program)\n"
     "  --seed N           repeat the same backgrounds and photos run after run\n"
+    "  --jobs N           pairs composed at once (default: one per core); the files\n"
+    "                     and the order of the messages do not depend on it\n"
+    "  --shard K/N        compose only pairs number K, K+N, K+2N, ... (K from 1, pairs\n"
+    "                     counted left-major), for a batch split across machines\n"
     "\n"
     "Status and messages go to stderr. Exit status: 0 when every pair was\n"
     "processed (a pair's own problems are reported and do not stop the run),\n"
@@ -35,6 +41,8 @@ constexpr const char* kUsage =
 struct SpreadsOptions {
     std::optional<fs::path> installFolder;
     std::optional<std::uint64_t> seed;
+    int jobs = DefaultBatchJobs();
+    BatchShard shard;
     std::vector<std::string> folders;
 };
 
@@ -45,12 +53,30 @@ std::optional<std::uint64_t> ParseSeed(const std::string& text) {
     return value;
 }
 
+// --jobs or --shard; false, with the reason printed, for a wrong value.
+bool TakeBatchValue(const std::string& option, const std::string& value, SpreadsOptions& options) {
+    if (option == "--shard") {
+        const auto shard = ParseBatchShard(value);
+        if (shard) options.shard = *shard;
+        if (!shard) std::cerr << "plateforge-cli spreads: --shard takes K/N with 1 <= K <= N, not '" << value << "'\n";
+        return shard.has_value();
+    }
+    const auto jobs = ParseSeed(value);
+    if (!jobs || *jobs < 1 || *jobs > kMaxBatchJobs) {
+        std::cerr << "plateforge-cli spreads: --jobs takes a whole number from 1 to " << kMaxBatchJobs << ", not '"
+                  << value << "'\n";
+        return false;
+    }
+    options.jobs = static_cast<int>(*jobs);
+    return true;
+}
+
 // Empty when the arguments are wrong; the reason is printed.
 std::optional<SpreadsOptions> ParseOptions(const std::vector<std::string>& args) {
     SpreadsOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool takesValue = arg == "--install-dir" || arg == "--seed";
+        const bool takesValue = arg == "--install-dir" || arg == "--seed" || arg == "--jobs" || arg == "--shard";
         if (takesValue && i + 1 >= args.size()) {
             std::cerr << "plateforge-cli spreads: " << arg << " needs a value\n";
             return std::nullopt;
@@ -64,6 +90,8 @@ std::optional<SpreadsOptions> ParseOptions(const std::vector<std::string>& args)
                           << "'\n";
                 return std::nullopt;
             }
+        } else if (arg == "--jobs" || arg == "--shard") {
+            if (!TakeBatchValue(arg, args[++i], options)) return std::nullopt;
         } else if (arg.size() > 1 && arg[0] == '-') {
             std::cerr << "plateforge-cli spreads: unknown option '" << arg << "'\n";
             return std::nullopt;
@@ -103,6 +131,8 @@ int RunSpreads(const std::vector<std::string>& args) {
     batch.leftNames = TemplateNames(batch.leftFolder);
     batch.rightNames = TemplateNames(batch.rightFolder);
     batch.seed = options->seed;
+    batch.jobs = options->jobs;
+    batch.shard = options->shard;
     ConsoleSpreadHooks hooks(std::cerr, options->folders[2]);
     return ProcessTemplates(batch, hooks) ? kExitOk : kExitFailed;
 }

@@ -1,11 +1,14 @@
 #include "preparation/prepare_templates.h"
 
+#include <atomic>
 #include <exception>
+#include <memory>
 #include <system_error>
 
 #include "document/error.h"
 #include "imaging/layers_merge_all.h"
 #include "imaging/preview_jpeg.h"
+#include "preparation/prepare_hooks_recorder.h"
 #include "preparation/preview_paths.h"
 #include "preparation/random_source.h"
 #include "preparation/sample_photos.h"
@@ -65,17 +68,20 @@ private:
         portrait_ = SamplePhotoList::FromFolder(inputs_.installFolder / "Photos" / "Portrait");
         landscape_ = SamplePhotoList::FromFolder(inputs_.installFolder / "Photos" / "Landscape");
         Pump();
-        document_.Params().PSD_LoadLayers = true;
-        document_.Params().PSD_ReplaceLayers = true;
-        document_.Background = kPreparationBackground;
-        EnsureBitmap(document_);
+        PrepareDocument(document_);
         const std::size_t count = inputs_.sourceNames().size();
         if (count == 0) {
             hooks_.ShowMessage(kNoFiles);
             Finish();
             return PrepareOutcome::NothingToProcess;
         }
-        for (std::size_t i = 0; i < count; ++i) ProcessTemplate(i);
+        if (inputs_.jobs > 1) {
+            RunInParallel(count);
+        } else {
+            for (std::size_t i = 0; i < count; ++i) {
+                if (inputs_.shard.Holds(i)) ProcessTemplate(i, document_, hooks_);
+            }
+        }
         if (suspended_) hooks_.ResumeViewUpdates();
         suspended_ = false;
         hooks_.ShowMessage(kCompleted);
@@ -84,50 +90,75 @@ private:
         return PrepareOutcome::Completed;
     }
 
-    void ProcessTemplate(std::size_t index) {
+    // One document per worker and one recorder per template; the window's
+    // hooks only ever see the recorders' replays, on this thread.
+    void RunInParallel(std::size_t count) {
+        std::vector<std::unique_ptr<LayeredDocument>> documents;
+        for (int w = 0; w < inputs_.jobs; ++w) {
+            documents.push_back(std::make_unique<LayeredDocument>());
+            PrepareDocument(*documents.back());
+        }
+        std::vector<PrepareHooksRecorder> recorders(count);
+        RunBatchItems(
+            count, inputs_.shard, inputs_.jobs,
+            [&](std::size_t item, int worker) { ProcessTemplate(item, *documents[worker], recorders[item]); },
+            [&](std::size_t item) {
+                recorders[item].ReplayInto(hooks_);
+                Pump();
+            });
+    }
+
+    void ProcessTemplate(std::size_t index, LayeredDocument& document, PrepareHooks& hooks) {
         const std::vector<std::string> names = inputs_.sourceNames();
         const std::filesystem::path folder = inputs_.sourceFolder();
-        hooks_.SetStatus("Processing File: " + std::to_string(index + 1) + " of " + std::to_string(names.size()));
-        Pump();
+        hooks.SetStatus("Processing File: " + std::to_string(index + 1) + " of " + std::to_string(names.size()));
+        hooks.ProcessMessages();
         std::error_code ec;
         // The list may have shrunk under the batch; a missing item is a vanished file.
         if (index >= names.size() || !std::filesystem::exists(folder / names[index], ec)) {
-            hooks_.ShowMessage(kVanished);
+            hooks.ShowMessage(kVanished);
             return;
         }
         const std::filesystem::path path = folder / names[index];
-        if (!suspended_) hooks_.SuspendViewUpdates();
-        suspended_ = true;
+        if (!suspended_.exchange(true)) hooks.SuspendViewUpdates();
         // A refused file leaves a cleared document; writing that back would
         // destroy the template.
-        if (!LoadFromFilePSD(document_, path)) {
-            hooks_.ShowMessage(std::string(kUnreadable) + "\r" + path.string());
+        if (!LoadFromFilePSD(document, path)) {
+            hooks.ShowMessage(std::string(kUnreadable) + "\r" + path.string());
             return;
         }
-        const PlaceholderCounts counts = TagPlaceholders(document_);
-        SaveToFilePSD(document_, path);
+        const PlaceholderCounts counts = TagPlaceholders(document);
+        SaveToFilePSD(document, path);
         RandomSource random(inputs_.seed ? RandomSource::ItemSeed(*inputs_.seed, index) : RandomSource::ClockSeed());
-        PlaceSamplePhotos(document_, portrait_, landscape_, PhotoFilter::NearestNeighbour, random, [this] { Pump(); });
+        PlaceSamplePhotos(document, portrait_, landscape_, PhotoFilter::NearestNeighbour, random,
+                          [&hooks] { hooks.ProcessMessages(); });
         const std::filesystem::path countFolder = CountFolderPath(inputs_.installFolder, counts);
         try {
             MakeFolderChain(countFolder);
         } catch (const std::exception& e) {
-            hooks_.ShowMessage(std::string(kFolderFailed) + "\r" + e.what());
+            hooks.ShowMessage(std::string(kFolderFailed) + "\r" + e.what());
         }
-        WritePreview(countFolder / PreviewFileName(names[index]));
+        WritePreview(document, hooks, countFolder / PreviewFileName(names[index]));
     }
 
-    void WritePreview(const std::filesystem::path& preview) {
+    void WritePreview(LayeredDocument& document, PrepareHooks& hooks, const std::filesystem::path& preview) {
         try {
-            Pump();
-            document_.SetLayersCurrent(0);
-            Pump();
-            LayersMergeAll(document_);
-            Pump();
-            SavePreviewJpeg(document_, preview, [this] { Pump(); });
+            hooks.ProcessMessages();
+            document.SetLayersCurrent(0);
+            hooks.ProcessMessages();
+            LayersMergeAll(document);
+            hooks.ProcessMessages();
+            SavePreviewJpeg(document, preview, [&hooks] { hooks.ProcessMessages(); });
         } catch (const std::exception& e) {
-            hooks_.ShowMessage(std::string(kSaveFailed) + "\r" + inputs_.destinationText + "\\" + "\r" + e.what());
+            hooks.ShowMessage(std::string(kSaveFailed) + "\r" + inputs_.destinationText + "\\" + "\r" + e.what());
         }
+    }
+
+    static void PrepareDocument(LayeredDocument& document) {
+        document.Params().PSD_LoadLayers = true;
+        document.Params().PSD_ReplaceLayers = true;
+        document.Background = kPreparationBackground;
+        EnsureBitmap(document);
     }
 
     void Finish() {
@@ -142,7 +173,8 @@ private:
     PrepareHooks& hooks_;
     SamplePhotoList portrait_;
     SamplePhotoList landscape_;
-    bool suspended_ = false;
+    // Set by whichever template first loads; atomic as workers share it.
+    std::atomic<bool> suspended_ = false;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "document/layered_document.h"
 #include "document/rgb_color.h"
+#include "preparation/batch_items.h"
 #include "preparation/prepare_hooks.h"
 
 namespace pfg {
@@ -28,6 +29,12 @@ struct PrepareInputs {
     // Without a seed every template draws its photos from the clock; with one,
     // template i draws from RandomSource::ItemSeed(seed, i).
     std::optional<std::uint64_t> seed;
+    // Templates run on this many threads, each with a document of its own;
+    // their messages still come out in list order. A window keeps 1: its
+    // document is the one it shows.
+    int jobs = 1;
+    // Only the templates of this shard are processed (see batch_items.h).
+    BatchShard shard{};
 
     // A fixed folder and list, as the command line and the tests use them.
     static PrepareInputs ForFolder(const std::filesystem::path& installFolder, const std::filesystem::path& folder,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "preparation/batch_items.h"
 #include "preparation/random_source.h"
 #include "spreads/generate_thumbnail.h"
 #include "spreads/spread_hooks.h"
@@ -22,10 +23,18 @@ struct SpreadBatch {
     std::vector<std::string> leftNames;
     std::filesystem::path rightFolder;
     std::vector<std::string> rightNames;
-    // nullopt seeds from the clock. With a seed the background draws come from
-    // RandomSource::ItemSeed(seed, 0) and pair number k (from 1, left-major)
-    // draws its photos from ItemSeed(seed, k), so a run repeats pair by pair.
+    // nullopt seeds from the clock. With a seed, pair number k (from 1,
+    // left-major) draws its background from ItemSeed(ItemSeed(seed, 0), k) and
+    // its photos from ItemSeed(seed, k), so a run repeats pair by pair and no
+    // pair depends on the ones before it.
     std::optional<std::uint64_t> seed;
+    // Pairs run on this many threads, each composing in a document of its
+    // own; messages still come out in pair order. A window keeps 1: its
+    // document is the one it shows.
+    int jobs = 1;
+    // Only the pairs of this shard are processed; pair number k is item k - 1
+    // (see batch_items.h).
+    BatchShard shard{};
 };
 
 using ThumbnailMaker =

@@ -1,0 +1,128 @@
+#include "preparation/batch_items.h"
+
+#include <charconv>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace pfg {
+
+namespace {
+
+std::optional<std::size_t> ParseCount(std::string_view text) {
+    std::size_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+// The items of the shard and what became of each; guarded by mutex.
+struct ItemBoard {
+    explicit ItemBoard(std::vector<std::size_t> items)
+        : items(std::move(items)), finished(this->items.size(), false), errors(this->items.size()) {}
+
+    std::vector<std::size_t> items;
+    std::vector<bool> finished;
+    std::vector<std::exception_ptr> errors;
+    std::size_t next = 0;  // first item not yet handed out
+    bool stop = false;
+    std::mutex mutex;
+    std::condition_variable changed;
+};
+
+void Worker(ItemBoard& board, int worker, const std::function<void(std::size_t, int)>& work) {
+    for (;;) {
+        std::size_t slot = 0;
+        {
+            std::lock_guard lock(board.mutex);
+            if (board.stop || board.next >= board.items.size()) return;
+            slot = board.next++;
+        }
+        std::exception_ptr error;
+        try {
+            work(board.items[slot], worker);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::lock_guard lock(board.mutex);
+        board.finished[slot] = true;
+        board.errors[slot] = error;
+        if (error) board.stop = true;
+        board.changed.notify_all();
+    }
+}
+
+// Delivers in order; returns the first error, or nothing.
+std::exception_ptr DeliverInOrder(ItemBoard& board, const std::function<void(std::size_t)>& deliver) {
+    for (std::size_t slot = 0; slot < board.items.size(); ++slot) {
+        std::exception_ptr error;
+        {
+            std::unique_lock lock(board.mutex);
+            // A slot never handed out after a stop will not finish.
+            board.changed.wait(lock, [&] { return board.finished[slot] || (board.stop && slot >= board.next); });
+            if (!board.finished[slot]) return nullptr;
+            error = board.errors[slot];
+        }
+        deliver(board.items[slot]);
+        if (error) return error;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<BatchShard> ParseBatchShard(std::string_view text) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    const auto k = ParseCount(text.substr(0, slash));
+    const auto n = ParseCount(text.substr(slash + 1));
+    if (!k || !n || *k < 1 || *k > *n) return std::nullopt;
+    return BatchShard{*k, *n};
+}
+
+int DefaultBatchJobs() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(cores);
+}
+
+void RunBatchItems(std::size_t count, const BatchShard& shard, int jobs,
+                   const std::function<void(std::size_t, int)>& work,
+                   const std::function<void(std::size_t)>& deliver) {
+    std::vector<std::size_t> items;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (shard.Holds(i)) items.push_back(i);
+    }
+    if (jobs <= 1 || items.size() <= 1) {
+        for (std::size_t item : items) {
+            std::exception_ptr error;
+            try {
+                work(item, 0);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            deliver(item);
+            if (error) std::rethrow_exception(error);
+        }
+        return;
+    }
+    ItemBoard board(std::move(items));
+    const int threads = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(jobs), board.items.size()));
+    std::vector<std::thread> workers;
+    std::exception_ptr error;
+    try {
+        for (int w = 0; w < threads; ++w) workers.emplace_back(Worker, std::ref(board), w, std::cref(work));
+        error = DeliverInOrder(board, deliver);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    {
+        std::lock_guard lock(board.mutex);
+        board.stop = true;
+    }
+    for (std::thread& t : workers) t.join();
+    if (error) std::rethrow_exception(error);
+}
+
+}  // namespace pfg

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace pfg {
+
+// One part of a batch split across machines: shard K of N takes the items
+// whose index i (from 0, in list order) has i mod N = K - 1. Items keep the
+// index of the whole list, so their seeds, names and messages are the ones a
+// single machine would give them.
+struct BatchShard {
+    std::size_t index = 1;  // K, from 1
+    std::size_t count = 1;  // N
+    bool Holds(std::size_t item) const { return item % count == index - 1; }
+};
+
+// "K/N" with 1 <= K <= N; nothing for anything else.
+std::optional<BatchShard> ParseBatchShard(std::string_view text);
+
+// More threads than this would only multiply the documents held in memory.
+constexpr std::uint64_t kMaxBatchJobs = 256;
+
+// The threads a batch uses by default: one per core the system reports.
+int DefaultBatchJobs();
+
+// Runs work(item, worker) for every item in [0, count) that the shard holds,
+// on `jobs` threads; worker is 0 .. jobs - 1, so each thread can keep its own
+// document. deliver(item) runs on the calling thread, in item order, as soon
+// as that item and every one before it have finished: a batch buffers each
+// item's messages and shows them there, so the output reads as a sequential
+// run. When work raises, no further item is started; the items before it and
+// the failing item itself are delivered, then the error is raised again.
+// Items already running on other threads finish, but are not delivered.
+// jobs <= 1 runs everything on the calling thread.
+void RunBatchItems(std::size_t count, const BatchShard& shard, int jobs,
+                   const std::function<void(std::size_t item, int worker)>& work,
+                   const std::function<void(std::size_t item)>& deliver);
+
+}  // namespace pfg
