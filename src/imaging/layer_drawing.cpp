@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -57,18 +58,22 @@ void RowCoverage(const Layer& layer, const Layer* mask, std::int64_t docY, std::
     }
     const int maskY = static_cast<int>(docY - mask->PosY);
     const std::uint8_t* maskRow = mask->Image.Row(maskY);
-    if (mask->Image.Format() != PixelFormat::pf8g) RowToBgr(mask->Image, maskY, maskBgr);
-    for (std::size_t i = 0; i < coverage.size(); ++i) {
-        const std::int64_t docX = docX0 + static_cast<std::int64_t>(i);
-        if (docX < maskSpan.x0 || docX >= maskSpan.x1) {
-            coverage[i] = 0;
-            continue;
-        }
-        const int mx = static_cast<int>(docX - mask->PosX);
-        const std::uint8_t m = mask->Image.Format() == PixelFormat::pf8g
-                                   ? maskRow[mx]
-                                   : Luminance(maskBgr[3 * mx + 2], maskBgr[3 * mx + 1], maskBgr[3 * mx]);
-        coverage[i] = std::min(coverage[i], m);
+    if (mask->Image.Format() != PixelFormat::pf8g) {
+        RowToBgr(mask->Image, maskY, maskBgr);
+        maskRow = nullptr;
+    }
+    // Columns [inside0, inside1) of the row lie under the mask; the rest is hidden.
+    const auto count = static_cast<std::int64_t>(coverage.size());
+    const std::int64_t inside0 = std::clamp<std::int64_t>(maskSpan.x0 - docX0, 0, count);
+    const std::int64_t inside1 = std::clamp<std::int64_t>(maskSpan.x1 - docX0, inside0, count);
+    std::fill(coverage.begin(), coverage.begin() + inside0, 0);
+    std::fill(coverage.begin() + inside1, coverage.end(), 0);
+    const std::int64_t maskX0 = docX0 - mask->PosX;  // mask column of coverage[0]
+    for (std::int64_t i = inside0; i < inside1; ++i) {
+        const auto mx = static_cast<std::size_t>(maskX0 + i);
+        const std::uint8_t m =
+            maskRow ? maskRow[mx] : Luminance(maskBgr[3 * mx + 2], maskBgr[3 * mx + 1], maskBgr[3 * mx]);
+        coverage[static_cast<std::size_t>(i)] = std::min(coverage[static_cast<std::size_t>(i)], m);
     }
 }
 
@@ -87,17 +92,29 @@ void CheckLayerImage(const Layer& layer, int index) {
 constexpr std::int64_t kOpacityOne = 65536;
 constexpr std::int64_t kDenominator = 255 * kOpacityOne;
 
+// (dst × (D − w) + src × w + D/2) ÷ D with w = D is src exactly: fully
+// covered pixels of an opaque layer are copied, which is most of a page.
 void ComposeRow(const std::uint8_t* layerBgr, const std::vector<std::uint8_t>& coverage, std::int64_t opacity,
                 std::uint8_t* canvas) {
-    for (std::size_t i = 0; i < coverage.size(); ++i) {
+    const std::size_t n = coverage.size();
+    for (std::size_t i = 0; i < n;) {
         const std::int64_t w = coverage[i] * opacity;
-        if (w == 0) continue;
-        for (std::size_t c = 0; c < 3; ++c) {
-            std::uint8_t& dst = canvas[3 * i + c];
-            const std::int64_t v =
-                (dst * (kDenominator - w) + layerBgr[3 * i + c] * w + kDenominator / 2) / kDenominator;
-            dst = static_cast<std::uint8_t>(v);
+        if (w == kDenominator) {
+            std::size_t end = i + 1;
+            while (end < n && coverage[end] == 255) ++end;
+            std::memcpy(canvas + 3 * i, layerBgr + 3 * i, 3 * (end - i));
+            i = end;
+            continue;
         }
+        if (w != 0) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                std::uint8_t& dst = canvas[3 * i + c];
+                const std::int64_t v =
+                    (dst * (kDenominator - w) + layerBgr[3 * i + c] * w + kDenominator / 2) / kDenominator;
+                dst = static_cast<std::uint8_t>(v);
+            }
+        }
+        ++i;
     }
 }
 
