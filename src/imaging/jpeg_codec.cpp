@@ -1,6 +1,8 @@
 #include "imaging/jpeg_codec.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "imaging/jpeg_error_guard.h"
 #include "imaging/jpeg_metadata_segments.h"
 #include "imaging/pixel_conversion.h"
+#include "imaging/resample_weights.h"
 
 namespace pfg {
 namespace {
@@ -138,14 +141,8 @@ void ApplyEncodeSettings(jpeg_compress_struct& cinfo, const JpegEncodeOptions& o
     }
 }
 
-}  // namespace
-
-LayerImage DecodeJpeg(std::span<const std::uint8_t> data, std::string_view sourceName) {
-    return DecodeJpeg(data, sourceName, kMaxJpegPixels);
-}
-
-LayerImage DecodeJpeg(std::span<const std::uint8_t> data, std::string_view sourceName, std::uint64_t maxPixels) {
-    Decompressor d;
+void StartDecoding(Decompressor& d, std::span<const std::uint8_t> data, std::string_view sourceName,
+                   std::uint64_t maxPixels) {
     JpegGuarded(d.errors, sourceName, [&] { jpeg_create_decompress(&d.cinfo); });
     d.created = true;
     JpegGuarded(d.errors, sourceName, [&] {
@@ -154,27 +151,71 @@ LayerImage DecodeJpeg(std::span<const std::uint8_t> data, std::string_view sourc
     });
     d.cinfo.out_color_space = OutputSpaceFor(d.cinfo, sourceName);
     CheckPixelLimit(d.cinfo, sourceName, std::min(maxPixels, kMaxJpegPixels));
+}
 
-    LayerImage image(static_cast<int>(d.cinfo.image_width), static_cast<int>(d.cinfo.image_height),
-                     PixelFormat::pf24RGB);
+// Decodes every scanline, top to bottom, as blue, green, red into bgrRow(y),
+// then runs rowDone(y). A BGR decode lands in bgrRow(y) itself, with no copy.
+void ReadRows(Decompressor& d, std::string_view sourceName, const std::function<std::uint8_t*(int)>& bgrRow,
+              const std::function<void(int)>& rowDone) {
+    const int width = static_cast<int>(d.cinfo.image_width);
     const bool direct = d.cinfo.out_color_space == JCS_EXT_BGR;
     const int components = d.cinfo.out_color_space == JCS_CMYK ? 4 : 1;
-    std::vector<std::uint8_t> scratch(direct ? 0 : static_cast<std::size_t>(image.Width()) * components);
+    std::vector<std::uint8_t> scratch(direct ? 0 : static_cast<std::size_t>(width) * components);
     JpegGuarded(d.errors, sourceName, [&] { jpeg_start_decompress(&d.cinfo); });
     const bool inverted = d.cinfo.saw_Adobe_marker;
     while (d.cinfo.output_scanline < d.cinfo.output_height) {
         const int y = static_cast<int>(d.cinfo.output_scanline);
-        JSAMPROW row = direct ? image.Row(y) : scratch.data();
+        std::uint8_t* bgr = bgrRow(y);
+        JSAMPROW row = direct ? bgr : scratch.data();
         JpegGuarded(d.errors, sourceName, [&] { jpeg_read_scanlines(&d.cinfo, &row, 1); });
-        if (direct) continue;
-        if (components == 1) {
-            GreyToBgr(scratch.data(), image.Width(), image.Row(y));
-        } else {
-            CmykToBgr(scratch.data(), image.Width(), inverted, image.Row(y));
-        }
+        if (!direct && components == 1) GreyToBgr(scratch.data(), width, bgr);
+        if (!direct && components == 4) CmykToBgr(scratch.data(), width, inverted, bgr);
+        if (rowDone) rowDone(y);
     }
     // jpeg_finish_decompress is left out on purpose: it only reads up to the EOI
     // marker, and a photo whose pixels are all there is good without it.
+}
+
+}  // namespace
+
+LayerImage DecodeJpeg(std::span<const std::uint8_t> data, std::string_view sourceName) {
+    return DecodeJpeg(data, sourceName, kMaxJpegPixels);
+}
+
+LayerImage DecodeJpeg(std::span<const std::uint8_t> data, std::string_view sourceName, std::uint64_t maxPixels) {
+    Decompressor d;
+    StartDecoding(d, data, sourceName, maxPixels);
+    LayerImage image(static_cast<int>(d.cinfo.image_width), static_cast<int>(d.cinfo.image_height),
+                     PixelFormat::pf24RGB);
+    ReadRows(d, sourceName, [&image](int y) { return image.Row(y); }, nullptr);
+    return image;
+}
+
+LayerImage DecodeJpegNearest(std::span<const std::uint8_t> data, std::string_view sourceName, const FitSize& fit) {
+    Decompressor d;
+    StartDecoding(d, data, sourceName, kMaxJpegPixels);
+    const int sourceWidth = static_cast<int>(d.cinfo.image_width);
+    const int sourceHeight = static_cast<int>(d.cinfo.image_height);
+    const auto [width, height] = fit(sourceWidth, sourceHeight);
+    if (width < 1 || height < 1) {
+        throw Error(ErrorKind::Limit, "cannot resample to " + std::to_string(width) + "x" + std::to_string(height) +
+                                          " pixels: both sides must be at least 1");
+    }
+    LayerImage image(width, height, PixelFormat::pf24RGB);
+    const std::vector<int> columns = NearestSources(sourceWidth, width);
+    const std::vector<int> rows = NearestSources(sourceHeight, height);
+    std::vector<std::uint8_t> scanline(static_cast<std::size_t>(sourceWidth) * 3);
+    std::size_t next = 0;  // rows only grow, so each scanline serves a run of them
+    ReadRows(
+        d, sourceName, [&scanline](int) { return scanline.data(); },
+        [&](int y) {
+            for (; next < rows.size() && rows[next] == y; ++next) {
+                std::uint8_t* out = image.Row(static_cast<int>(next));
+                for (std::size_t x = 0; x < columns.size(); ++x) {
+                    std::memcpy(out + 3 * x, scanline.data() + 3 * static_cast<std::size_t>(columns[x]), 3);
+                }
+            }
+        });
     return image;
 }
 

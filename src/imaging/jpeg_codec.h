@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,15 @@ LayerImage DecodeJpeg(std::span<const std::uint8_t> data, std::string_view sourc
 // The same with a tighter pixel cap than the default 1 Gpx, checked before any
 // pixel memory is taken (embedded thumbnails, fuzzing).
 LayerImage DecodeJpeg(std::span<const std::uint8_t> data, std::string_view sourceName, std::uint64_t maxPixels);
+
+// The size a picture of widthPx x heightPx is to be resized to.
+using FitSize = std::function<std::pair<int, int>(int widthPx, int heightPx)>;
+
+// DecodeJpeg followed by a nearest-neighbour ResampleImage to the size fit
+// gives, pixel for pixel, without the full-size picture in memory: every
+// scanline is decoded into one reused row and only the pixels the filter
+// takes are kept. An error raised by fit passes through unchanged.
+LayerImage DecodeJpegNearest(std::span<const std::uint8_t> data, std::string_view sourceName, const FitSize& fit);
 
 struct JpegEncodeOptions {
     int quality = 80;

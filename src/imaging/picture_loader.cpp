@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <cctype>
 #include <optional>
 
@@ -51,31 +52,74 @@ const PictureFormat* ByContent(std::span<const PictureFormat> formats, std::span
 
 std::span<const PictureFormat> DefaultPictureFormats() {
     static const std::array<PictureFormat, 2> formats{
-        PictureFormat{"JPEG", {".jpg", ".jpeg", ".jpe"}, ProbeJpeg, DecodeJpeg},
+        PictureFormat{"JPEG", {".jpg", ".jpeg", ".jpe"}, ProbeJpeg, DecodeJpeg, DecodeJpegNearest},
         PictureFormat{"PNG", {".png"}, ProbePng, DecodePng},
     };
     return formats;
 }
 
-LayerImage LoadPicture(const std::filesystem::path& file, std::span<const PictureFormat> formats) {
+namespace {
+
+using Decoder = std::function<LayerImage(const PictureFormat&, std::span<const std::uint8_t>, const std::string&)>;
+
+// By extension first; when that decoder fails, once more by content.
+LayerImage LoadWith(const std::filesystem::path& file, std::span<const PictureFormat> formats, const Decoder& decode,
+                    const bool& fitFailed) {
     const std::vector<std::uint8_t> data = ReadFileBytes(file, kMaxPictureFileBytes);
     const std::string name = DisplayPath(file);
     const PictureFormat* byExtension = ByExtension(formats, LowerExtension(file));
     std::optional<Error> firstFailure;
     if (byExtension) {
         try {
-            return byExtension->decode(data, name);
+            return decode(*byExtension, data, name);
         } catch (const Error& e) {
+            if (fitFailed) throw;
             firstFailure = e;
         }
     }
     // A photo saved under the wrong extension still loads: the content decides
     // once more. The same decoder is not asked twice.
     const PictureFormat* byContent = ByContent(formats, data);
-    if (byContent && byContent != byExtension) return byContent->decode(data, name);
+    if (byContent && byContent != byExtension) return decode(*byContent, data, name);
     if (firstFailure) throw *firstFailure;
     throw Error(ErrorKind::Unsupported, name + ": not a picture format that can be loaded (extension \"" +
                                             LowerExtension(file) + "\", content not recognised)");
+}
+
+}  // namespace
+
+LayerImage LoadPicture(const std::filesystem::path& file, std::span<const PictureFormat> formats) {
+    const bool never = false;
+    return LoadWith(
+        file, formats,
+        [](const PictureFormat& format, std::span<const std::uint8_t> data, const std::string& name) {
+            return format.decode(data, name);
+        },
+        never);
+}
+
+LayerImage LoadPictureFitted(const std::filesystem::path& file, std::span<const PictureFormat> formats,
+                             const FitSize& fit, ResampleFilter filter) {
+    bool fitFailed = false;
+    const FitSize guardedFit = [&](int w, int h) {
+        try {
+            return fit(w, h);
+        } catch (...) {
+            fitFailed = true;
+            throw;
+        }
+    };
+    const auto decode = [&](const PictureFormat& format, std::span<const std::uint8_t> data, const std::string& name) {
+        if (filter == ResampleFilter::NearestNeighbour && format.decodeNearest) {
+            return format.decodeNearest(data, name, guardedFit);
+        }
+        LayerImage image = format.decode(data, name);
+        if (image.IsEmpty()) return image;
+        const auto [w, h] = guardedFit(image.Width(), image.Height());
+        ResampleImage(image, w, h, filter);
+        return image;
+    };
+    return LoadWith(file, formats, decode, fitFailed);
 }
 
 }  // namespace pfg

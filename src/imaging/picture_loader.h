@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "document/layer_image.h"
+#include "imaging/jpeg_codec.h"
+#include "imaging/resample.h"
 
 namespace pfg {
 
@@ -17,6 +19,10 @@ struct PictureFormat {
     std::vector<std::string> extensions;  // lower case, with the dot
     bool (*probe)(std::span<const std::uint8_t> head);
     LayerImage (*decode)(std::span<const std::uint8_t> data, std::string_view sourceName);
+    // Decodes straight to a nearest-neighbour resize (see DecodeJpegNearest);
+    // formats without one are decoded whole and resized.
+    LayerImage (*decodeNearest)(std::span<const std::uint8_t> data, std::string_view sourceName,
+                                const FitSize& fit) = nullptr;
 };
 
 // JPEG and PNG. The PSD reader adds its own entry (see psd/psd_picture_format.h).
@@ -27,5 +33,12 @@ std::span<const PictureFormat> DefaultPictureFormats();
 // Errors name the file and the reason.
 LayerImage LoadPicture(const std::filesystem::path& file,
                        std::span<const PictureFormat> formats = DefaultPictureFormats());
+
+// LoadPicture, then ResampleImage to the size fit gives for the decoded size,
+// with the filter. A picture that decodes empty is returned as it is. With
+// the nearest-neighbour filter a JPEG never exists at full size in memory.
+// An error raised by fit ends the load; it is not taken for a decoding failure.
+LayerImage LoadPictureFitted(const std::filesystem::path& file, std::span<const PictureFormat> formats,
+                             const FitSize& fit, ResampleFilter filter);
 
 }  // namespace pfg

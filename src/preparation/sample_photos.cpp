@@ -35,17 +35,20 @@ void PlacePhoto(Layer& frame, const std::filesystem::path& file, FitSide side, P
     const int posX = frame.PosX;
     const int posY = frame.PosY;
     const int target = side == FitSide::Width ? frame.Width() : frame.Height();
-    Layer photo;
-    photo.Image = LoadPicture(file, AllPictureFormats());
-    // A file that decodes to nothing leaves the frame as it was: still a valid layer.
-    if (photo.Image.IsEmpty() || target < 1) return;
-    const int w = photo.Image.Width();
-    const int h = photo.Image.Height();
-    if (side == FitSide::Width) {
-        ResampleImage(photo.Image, target, ScaledSide(h, target, w, file), filter);
-    } else {
-        ResampleImage(photo.Image, ScaledSide(w, target, h, file), target, filter);
+    if (target < 1) {
+        LoadPicture(file, AllPictureFormats());  // a bad photo still ends the batch
+        return;
     }
+    const FitSize fit = [&](int w, int h) {
+        return side == FitSide::Width ? std::pair{target, ScaledSide(h, target, w, file)}
+                                      : std::pair{ScaledSide(w, target, h, file), target};
+    };
+    Layer photo;
+    // Decoded straight to the frame's size: a six-megapixel photo never sits
+    // in memory whole next to the template.
+    photo.Image = LoadPictureFitted(file, AllPictureFormats(), fit, filter);
+    // A file that decodes to nothing leaves the frame as it was: still a valid layer.
+    if (photo.Image.IsEmpty()) return;
     frame.Assign(photo);
     frame.PosX = posX;
     frame.PosY = posY;
