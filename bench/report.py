@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Turns the timings of bench/run into bench/results.md (printed to stdout).
+
+Arguments: times.tsv micro.json work-folder machine-line rounds.
+"""
+import json
+import statistics
+import sys
+from collections import defaultdict
+from pathlib import Path
+
+times_file, micro_file, work, machine, rounds = sys.argv[1:6]
+PAGES = 20
+PHOTOS_PER_PAGE = 6
+
+runs = defaultdict(list)
+for line in Path(times_file).read_text().splitlines():
+    name, seconds, kb = line.split("\t")
+    runs[name].append((float(seconds), int(kb)))
+
+
+def secs(name):
+    return statistics.median(s for s, _ in runs[name])
+
+
+def peak_mb(name):
+    return statistics.median(k for _, k in runs[name]) / 1024
+
+
+micro = {}
+counters = {}
+for b in json.loads(Path(micro_file).read_text())["benchmarks"]:
+    if b.get("aggregate_name") != "median":
+        continue
+    name = b["run_name"]
+    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
+    micro[name] = b["real_time"] * scale
+    counters[name] = b
+
+masks = dict(line.split() for line in Path(work, "masks.txt").read_text().splitlines())
+raw_bytes = counters["BM_PackBitsEncode"]["raw_bytes"]
+merged_bytes = counters["BM_PackBitsEncode"]["merged_bytes"]
+raw_mb = raw_bytes / 2**20
+
+# The floor of one page: unpacking its planes, packing them and the merged
+# image, decoding the six photos and encoding the preview, each at the speed
+# of its plain loop or of libjpeg-turbo.
+floor = {
+    "PSD decode (PackBits)": micro["BM_PackBitsDecode"],
+    "PSD encode (PackBits, layers and merged image)": micro["BM_PackBitsEncode"] * (raw_bytes + merged_bytes) / raw_bytes,
+    f"{PHOTOS_PER_PAGE} photo decodes (libjpeg-turbo)": PHOTOS_PER_PAGE * micro["BM_JpegDecodePhoto"],
+    "preview encode (libjpeg-turbo)": micro["BM_JpegEncodePreview"],
+}
+floor_sum = sum(floor.values())
+
+prepare_page = secs("prepare_jobs1") / PAGES
+im_flatten_page = secs("im_flatten_set") / PAGES
+im_page = im_flatten_page + secs("im_resave") + PHOTOS_PER_PAGE * secs("im_photo_resize")
+throughput = secs("prepare_jobs1") / secs("prepare_jobs2")
+one_page_peak = peak_mb("prepare_one_page")
+
+
+def verdict(ok):
+    return "met" if ok else "**missed**"
+
+
+targets = [
+    ("Prepare per page ÷ floor sum", prepare_page / floor_sum, "≤ 1.5", prepare_page / floor_sum <= 1.5),
+    ("ImageMagick per page ÷ prepare per page", im_page / prepare_page, "≥ 4", im_page / prepare_page >= 4),
+    ("ImageMagick flatten ÷ ours (one page)", secs("im_flatten") / secs("ours_flatten"), "≥ 5",
+     secs("im_flatten") / secs("ours_flatten") >= 5),
+    ("ImageMagick round trip ÷ ours (one page)", secs("im_resave") / secs("ours_resave"), "≥ 3",
+     secs("im_resave") / secs("ours_resave") >= 3),
+    ("Peak memory of one page's prepare ÷ raw planes", one_page_peak / raw_mb, "≤ 1.5", one_page_peak / raw_mb <= 1.5),
+    ("Throughput --jobs 2 ÷ --jobs 1", throughput, "≥ 1.8", throughput >= 1.8),
+]
+
+out = []
+out.append("# Benchmark results\n")
+out.append(f"Machine: {machine}.\n")
+out.append(f"Written by `bench/run`: {rounds} rounds, commands alternating within each round, medians. "
+           f"Set: {PAGES} pages of 2480 × 1748 (16 layers once loaded: 10 content layers and 6 masks), "
+           f"{raw_bytes / 1e6:.1f} MB of raw planes per page, 20 photos of 6 megapixels.\n")
+out.append("## Commands\n")
+out.append("| command | median s | peak MB |")
+out.append("|---|---:|---:|")
+labels = {
+    "prepare_jobs1": f"plateforge-cli prepare, {PAGES} pages, --jobs 1",
+    "prepare_jobs2": f"plateforge-cli prepare, {PAGES} pages, --jobs 2",
+    "prepare_one_page": "plateforge-cli prepare, 1 page",
+    "im_flatten_set": f"ImageMagick flatten to JPEG, {PAGES} pages",
+    "ours_flatten": "plateforge-cli flatten, 1 page",
+    "im_flatten": "ImageMagick flatten to JPEG, 1 page",
+    "ours_resave": "plateforge-cli resave, 1 page",
+    "im_resave": "ImageMagick convert page.psd out.psd, 1 page",
+    "im_photo_resize": "ImageMagick decode and -sample of one photo",
+}
+for key, label in labels.items():
+    out.append(f"| {label} | {secs(key):.3f} | {peak_mb(key):.0f} |")
+out.append("")
+out.append("## Floor of one page\n")
+out.append("| piece | ms |")
+out.append("|---|---:|")
+for piece, seconds in floor.items():
+    out.append(f"| {piece} | {seconds * 1e3:.1f} |")
+out.append(f"| **floor sum** | **{floor_sum * 1e3:.1f}** |")
+out.append(f"| prepare per page (--jobs 1) | {prepare_page * 1e3:.1f} |")
+out.append(f"| ImageMagick per page (flatten + round trip + {PHOTOS_PER_PAGE} photo resizes) | {im_page * 1e3:.1f} |")
+out.append("")
+out.append("## Targets\n")
+out.append("| ratio | value | target | |")
+out.append("|---|---:|---|---|")
+for name, value, target, ok in targets:
+    out.append(f"| {name} | {value:.2f} | {target} | {verdict(ok)} |")
+out.append("")
+out.append(f"Masks after a round trip of the page ({masks.get('page', '?')} in the original): "
+           f"ours {masks.get('ours', '?')}, ImageMagick {masks.get('im', '?')}.\n")
+out.append("## Micro-benchmarks (medians of 5)\n")
+out.append("| benchmark | ms | rate |")
+out.append("|---|---:|---|")
+for name, b in counters.items():
+    if "bytes_per_second" in b:
+        rate = f"{b['bytes_per_second'] / 1e9:.2f} GB/s"
+    elif "items_per_second" in b:
+        rate = f"{b['items_per_second'] / 1e6:.0f} Mpx/s"
+    else:
+        rate = ""
+    out.append(f"| {name} | {micro[name] * 1e3:.2f} | {rate} |")
+print("\n".join(out))
