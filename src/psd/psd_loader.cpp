@@ -57,14 +57,15 @@ void PlaceLayers(LayeredDocument& document, PsdLayerList& read, bool replace) {
 void CutMergedByLayer(LayerImage& image, const Layer& layer) {
     auto plane = std::make_unique<AlphaChannel>(image.Width(), image.Height(), 0);
     const AlphaChannel* source = layer.Image.AlphaOrNull();
+    // In 64 bits: a layer's corner may be any 32-bit value from the file.
     for (int y = 0; y < image.Height(); ++y) {
-        const int sy = y - layer.PosY;
+        const std::int64_t sy = std::int64_t{y} - layer.PosY;
         if (sy < 0 || sy >= layer.Image.Height()) continue;
         std::uint8_t* row = plane->Row(y);
         for (int x = 0; x < image.Width(); ++x) {
-            const int sx = x - layer.PosX;
+            const std::int64_t sx = std::int64_t{x} - layer.PosX;
             if (sx < 0 || sx >= layer.Image.Width()) continue;
-            row[x] = source ? source->Row(sy)[sx] : 255;
+            row[x] = source ? source->Row(static_cast<int>(sy))[sx] : 255;
         }
     }
     image.SetAlpha(std::move(plane));
