@@ -1,6 +1,7 @@
 #include "psd/packbits_encode.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "document/error.h"
@@ -16,7 +17,7 @@ public:
     void PutLiterals(std::span<const std::uint8_t> bytes) {
         if (bytes.empty()) return;
         Put(static_cast<std::uint8_t>(bytes.size() - 1));
-        std::copy(bytes.begin(), bytes.end(), out_.begin() + static_cast<std::ptrdiff_t>(count_));
+        std::memcpy(out_.data() + count_, bytes.data(), bytes.size());
         count_ += bytes.size();
     }
     std::size_t Count() const { return count_; }
@@ -32,32 +33,64 @@ std::size_t RunLength(std::span<const std::uint8_t> s, std::size_t p) {
     return r;
 }
 
+bool RunOfFourAt(const std::uint8_t* s, std::size_t i) {
+    return s[i] == s[i + 1] && s[i] == s[i + 2] && s[i] == s[i + 3];
+}
+
+// True when one of the eight bytes of x is zero.
+bool HasZeroByte(std::uint64_t x) {
+    return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
+}
+
+// The first position from p on where four equal bytes start, or n. Eight
+// positions are tested at once: where no byte equals its right neighbour,
+// none of them can start a run; noise rarely has equal neighbours.
+std::size_t FindRun(std::span<const std::uint8_t> source, std::size_t p) {
+    const std::size_t n = source.size();
+    const std::uint8_t* s = source.data();
+    while (p + 9 <= n) {
+        std::uint64_t a;
+        std::uint64_t b;
+        std::memcpy(&a, s + p, 8);
+        std::memcpy(&b, s + p + 1, 8);
+        if (!HasZeroByte(a ^ b)) {
+            p += 8;
+            continue;
+        }
+        for (std::size_t end = p + 8; p < end; ++p) {
+            if (p + 4 <= n && RunOfFourAt(s, p)) return p;
+        }
+    }
+    for (; p + 4 <= n; ++p) {
+        if (RunOfFourAt(s, p)) return p;
+    }
+    return n;
+}
+
 }  // namespace
 
+// A literal stretch ends where the next run of four or more equal bytes
+// starts; it is cut into packets of 128 from its start, and a run is cut into
+// repeats of at most 128. This is the byte-by-byte scan of the format's
+// encoder, reached in strides.
 std::size_t PsdPackBitsRow(std::span<const std::uint8_t> source, std::span<std::uint8_t> encoded) {
     if (encoded.size() < PackBitsWorstCase(source.size())) {
         throw Error(ErrorKind::Internal, "PackBits buffer of " + std::to_string(encoded.size()) +
                                              " bytes is too small for a row of " + std::to_string(source.size()));
     }
     PackBitsSink sink(encoded);
-    std::size_t p = 0;  // next byte to examine
-    std::size_t l = 0;  // first byte not yet emitted
+    std::size_t p = 0;
     while (p < source.size()) {
-        const std::size_t r = RunLength(source, p);
-        if (r >= 4) {
-            sink.PutLiterals(source.subspan(l, p - l));
-            sink.Put(static_cast<std::uint8_t>(1 - static_cast<int>(r)));
-            sink.Put(source[p]);
-            p += r;
-            l = p;
-        } else if (p - l == 128) {
-            sink.PutLiterals(source.subspan(l, p - l));
-            l = p;
-        } else {
-            ++p;
+        const std::size_t run = FindRun(source, p);
+        for (std::size_t l = p; l < run; l += 128) {
+            sink.PutLiterals(source.subspan(l, std::min<std::size_t>(128, run - l)));
         }
+        if (run == source.size()) break;
+        const std::size_t r = RunLength(source, run);
+        sink.Put(static_cast<std::uint8_t>(1 - static_cast<int>(r)));
+        sink.Put(source[run]);
+        p = run + r;
     }
-    sink.PutLiterals(source.subspan(l, p - l));
     return sink.Count();
 }
 
