@@ -20,6 +20,9 @@ struct Claim {
     std::vector<std::string> mustName;  // parts of the message
 };
 
+// Named in test listings by its case name instead of its bytes.
+void PrintTo(const Claim& claim, std::ostream* out) { *out << claim.name; }
+
 test::TestPsd Canvas(std::uint16_t version, std::uint32_t width, std::uint32_t height) {
     test::TestPsd psd;
     psd.version = version;
