@@ -237,7 +237,6 @@ std::vector<std::uint8_t> EncodeJpeg(const LayerImage& image, const JpegEncodeOp
     dest.pub.init_destination = InitDestination;
     dest.pub.empty_output_buffer = EmptyOutputBuffer;
     dest.pub.term_destination = TermDestination;
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(source.Width()) * 3);
 
     Compressor c;
     JpegGuarded(c.errors, kName, [&] { jpeg_create_compress(&c.cinfo); });
@@ -246,7 +245,9 @@ std::vector<std::uint8_t> EncodeJpeg(const LayerImage& image, const JpegEncodeOp
     c.cinfo.image_width = static_cast<JDIMENSION>(source.Width());
     c.cinfo.image_height = static_cast<JDIMENSION>(source.Height());
     c.cinfo.input_components = 3;
-    c.cinfo.in_color_space = JCS_RGB;
+    // pf24RGB rows go in as they are: libjpeg-turbo reads blue, green, red
+    // through the same conversion tables as RGB.
+    c.cinfo.in_color_space = JCS_EXT_BGR;
     JpegGuarded(c.errors, kName, [&] {
         ApplyEncodeSettings(c.cinfo, options);
         jpeg_start_compress(&c.cinfo, TRUE);
@@ -258,13 +259,8 @@ std::vector<std::uint8_t> EncodeJpeg(const LayerImage& image, const JpegEncodeOp
         });
     }
     for (int y = 0; y < source.Height(); ++y) {
-        const std::uint8_t* bgr = source.Row(y);
-        for (std::size_t x = 0; x < rgb.size(); x += 3) {
-            rgb[x] = bgr[x + 2];
-            rgb[x + 1] = bgr[x + 1];
-            rgb[x + 2] = bgr[x];
-        }
-        JSAMPROW row = rgb.data();
+        // libjpeg only reads the rows it is given; its API just lacks const.
+        JSAMPROW row = const_cast<std::uint8_t*>(source.Row(y));
         JpegGuarded(c.errors, kName, [&] { jpeg_write_scanlines(&c.cinfo, &row, 1); });
     }
     JpegGuarded(c.errors, kName, [&] { jpeg_finish_compress(&c.cinfo); });

@@ -149,6 +149,18 @@ void DrawLayer(const LayeredDocument& document, int index, const Span64& extent,
     }
 }
 
+// The bytes of LayerImage::Fill for pf24RGB, one row built and copied down.
+void FillCanvas(LayerImage& canvas, RgbColor colour) {
+    if (canvas.IsEmpty()) return;
+    std::uint8_t* first = canvas.Row(0);
+    for (int x = 0; x < canvas.Width(); ++x) {
+        first[3 * x] = colour.blue;
+        first[3 * x + 1] = colour.green;
+        first[3 * x + 2] = colour.red;
+    }
+    for (int y = 1; y < canvas.Height(); ++y) std::memcpy(canvas.Row(y), first, canvas.RowBytes());
+}
+
 }  // namespace
 
 PixelRect DocumentExtent(const LayeredDocument& document) {
@@ -181,7 +193,7 @@ LayerImage DrawLayers(const LayeredDocument& document, PixelRect* extentOut) {
     const PixelRect extent = DocumentExtent(document);
     if (extentOut) *extentOut = extent;
     LayerImage canvas(extent.width, extent.height, PixelFormat::pf24RGB);
-    canvas.Fill(document.Background);
+    FillCanvas(canvas, document.Background);
     const Span64 span{extent.x, extent.y, static_cast<std::int64_t>(extent.x) + extent.width,
                       static_cast<std::int64_t>(extent.y) + extent.height};
     for (int i = 0; i < document.LayersCount(); ++i) {
