@@ -31,10 +31,10 @@ Span64 Intersect(const Span64& a, const Span64& b) {
 
 // What a layer adds to the picture: its rectangle, or for a Cropped layer only
 // the part inside layer 0's.
-Span64 ContributedSpan(const LayeredDocument& document, int index) {
+Span64 ContributedSpan(const LayeredDocument& document, int index, const Span64& base) {
     const Layer& layer = document.Layers(index);
     Span64 span = LayerSpan(layer);
-    if (layer.Cropped) span = Intersect(span, LayerSpan(document.Layers(0)));
+    if (layer.Cropped) span = Intersect(span, base);
     return span;
 }
 
@@ -118,13 +118,16 @@ void ComposeRow(const std::uint8_t* layerBgr, const std::vector<std::uint8_t>& c
     }
 }
 
-void DrawLayer(const LayeredDocument& document, int index, const Span64& extent, LayerImage& canvas) {
+// Draws the rows of layer index that fall inside window (document coordinates)
+// onto canvas, whose row 0 and column 0 stand for window.y0 and window.x0.
+void DrawLayer(const LayeredDocument& document, int index, const Span64& base, const Span64& window,
+               LayerImage& canvas) {
     const Layer& layer = document.Layers(index);
     // A NaN opacity (from a damaged file or a bad computation) draws nothing rather than garbage.
     const double clamped = std::isnan(layer.Opacity) ? 0.0 : std::clamp(layer.Opacity, 0.0, 1.0);
     const std::int64_t opacity = std::llround(clamped * kOpacityOne);
     if (opacity == 0 || layer.Image.IsEmpty()) return;
-    const Span64 area = Intersect(ContributedSpan(document, index), extent);
+    const Span64 area = Intersect(ContributedSpan(document, index, base), window);
     if (area.Empty()) return;
     CheckLayerImage(layer, index);
     const Layer* mask = nullptr;
@@ -144,7 +147,7 @@ void DrawLayer(const LayeredDocument& document, int index, const Span64& extent,
             RowToBgr(layer.Image, layerY, converted);
             source = converted.data();
         }
-        std::uint8_t* target = canvas.Row(static_cast<int>(docY - extent.y0)) + 3 * (area.x0 - extent.x0);
+        std::uint8_t* target = canvas.Row(static_cast<int>(docY - window.y0)) + 3 * (area.x0 - window.x0);
         ComposeRow(source + 3 * layerX0, coverage, opacity, target);
     }
 }
@@ -167,7 +170,7 @@ PixelRect DocumentExtent(const LayeredDocument& document) {
     Span64 extent = LayerSpan(document.Layers(0));
     bool any = !extent.Empty();
     for (int i = 0; i < document.LayersCount(); ++i) {
-        const Span64 span = ContributedSpan(document, i);
+        const Span64 span = ContributedSpan(document, i, LayerSpan(document.Layers(0)));
         if (span.Empty()) continue;
         if (!any) {
             extent = span;
@@ -189,20 +192,76 @@ PixelRect DocumentExtent(const LayeredDocument& document) {
                      static_cast<int>(height)};
 }
 
+namespace {
+
+Span64 SpanOf(const PixelRect& rect) {
+    return {rect.x, rect.y, static_cast<std::int64_t>(rect.x) + rect.width,
+            static_cast<std::int64_t>(rect.y) + rect.height};
+}
+
+// Layers from firstLayer up, drawn onto canvas (window in document coordinates).
+void DrawFrom(const LayeredDocument& document, int firstLayer, const Span64& base, const Span64& window,
+              LayerImage& canvas) {
+    for (int i = firstLayer; i < document.LayersCount(); ++i) {
+        const Layer& layer = document.Layers(i);
+        // A mask shapes the layer below it and is never a picture of its own.
+        if (!layer.Visible || layer.IsMask) continue;
+        DrawLayer(document, i, base, window, canvas);
+    }
+}
+
+// Layer 0 drawn onto the background-filled canvas gives back its own bytes
+// when it fills the whole extent opaquely: RGB, full opacity, every alpha
+// byte 255 and no mask above it.
+bool BaseIsTheCanvas(const LayeredDocument& document, const PixelRect& extent) {
+    const Layer& base = document.Layers(0);
+    if (!base.Visible || base.IsMask || base.Image.Format() != PixelFormat::pf24RGB || base.Image.IsEmpty()) {
+        return false;
+    }
+    if (document.LayersCount() > 1 && document.Layers(1).IsMask) return false;
+    const double clamped = std::isnan(base.Opacity) ? 0.0 : std::clamp(base.Opacity, 0.0, 1.0);
+    if (std::llround(clamped * kOpacityOne) != kOpacityOne) return false;
+    const Span64 span = LayerSpan(base);
+    const Span64 whole = SpanOf(extent);
+    if (span.x0 != whole.x0 || span.y0 != whole.y0 || span.x1 != whole.x1 || span.y1 != whole.y1) return false;
+    const AlphaChannel* alpha = base.Image.AlphaOrNull();
+    if (alpha && (alpha->Width() != base.Width() || alpha->Height() != base.Height())) return false;
+    return !alpha || alpha->Full() ||
+           std::all_of(alpha->Data().begin(), alpha->Data().end(), [](std::uint8_t a) { return a == 255; });
+}
+
+}  // namespace
+
 LayerImage DrawLayers(const LayeredDocument& document, PixelRect* extentOut) {
     const PixelRect extent = DocumentExtent(document);
     if (extentOut) *extentOut = extent;
     LayerImage canvas(extent.width, extent.height, PixelFormat::pf24RGB);
-    FillCanvas(canvas, document.Background);
-    const Span64 span{extent.x, extent.y, static_cast<std::int64_t>(extent.x) + extent.width,
-                      static_cast<std::int64_t>(extent.y) + extent.height};
-    for (int i = 0; i < document.LayersCount(); ++i) {
-        const Layer& layer = document.Layers(i);
-        // A mask shapes the layer below it and is never a picture of its own.
-        if (!layer.Visible || layer.IsMask) continue;
-        DrawLayer(document, i, span, canvas);
-    }
+    DrawLayerRows(document, extent, 0, extent.height, canvas);
     return canvas;
+}
+
+LayerImage DrawLayersTakingBase(LayeredDocument& document, PixelRect* extentOut) {
+    const PixelRect extent = DocumentExtent(document);
+    if (extentOut) *extentOut = extent;
+    if (!BaseIsTheCanvas(document, extent)) return DrawLayers(document);
+    const Span64 base = LayerSpan(document.Layers(0));
+    LayerImage canvas = std::move(document.Layers(0).Image);
+    document.Layers(0).Image.Clear();
+    canvas.RemoveAlpha();
+    canvas.GetPalette() = Palette{};
+    DrawFrom(document, 1, base, SpanOf(extent), canvas);
+    return canvas;
+}
+
+void DrawLayerRows(const LayeredDocument& document, const PixelRect& extent, int y0, int y1, LayerImage& strip) {
+    const int rows = std::max(0, y1 - y0);
+    if (strip.Width() != extent.width || strip.Height() != rows || strip.Format() != PixelFormat::pf24RGB) {
+        strip.Allocate(extent.width, rows, PixelFormat::pf24RGB);
+    }
+    FillCanvas(strip, document.Background);
+    const std::int64_t top = static_cast<std::int64_t>(extent.y) + y0;
+    const Span64 window{extent.x, top, static_cast<std::int64_t>(extent.x) + extent.width, top + rows};
+    DrawFrom(document, 0, LayerSpan(document.Layers(0)), window, strip);
 }
 
 }  // namespace pfg

@@ -8,7 +8,8 @@ void LayersMergeAll(LayeredDocument& document) {
     if (document.LayersCount() == 1) return;
     document.SetLayersCurrent(0);
     PixelRect extent;
-    LayerImage canvas = DrawLayers(document, &extent);
+    // The canvas may be layer 0's own pixels: they are replaced just below anyway.
+    LayerImage canvas = DrawLayersTakingBase(document, &extent);
     // Emptied first so that clearing does not fill a picture about to be replaced.
     document.Layers(0).Image.Clear();
     document.LayersClear();

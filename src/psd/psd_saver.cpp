@@ -25,7 +25,30 @@ void FinishSave(const LayeredDocument& document) {
     document.ReportFinishWork();
 }
 
+// Conforming an RGB document whose layers are all pf24RGB (and masks pf8g)
+// only gives them transparency planes of 255, which draw as before: its
+// merged image can then be drawn while it is written, a strip at a time,
+// instead of being held whole next to the layers.
+bool DrawsWhileWriting(const LayeredDocument& document) {
+    for (int i = 0; i < document.LayersCount(); ++i) {
+        const Layer& layer = document.Layers(i);
+        if (layer.Image.Format() != (layer.IsMask ? PixelFormat::pf8g : PixelFormat::pf24RGB)) return false;
+    }
+    return document.Layers(0).Image.Format() == PixelFormat::pf24RGB && !document.Layers(0).IsMask;
+}
+
 void WriteDocument(LayeredDocument& document, OutputStream& stream) {
+    PsdLayerList layers;
+    layers.reserve(static_cast<std::size_t>(document.LayersCount()));
+    for (int i = 0; i < document.LayersCount(); ++i) layers.push_back(&document.Layers(i));
+    const PsdProgress progress = [&document](int percent) { document.ReportProgress(percent); };
+    if (DrawsWhileWriting(document)) {
+        const PixelRect extent = DocumentExtent(document);
+        PsdWriteDocument(stream, document.Params(), progress, layers, extent.width, extent.height,
+                         [&](int y0, int y1, LayerImage& strip) { DrawLayerRows(document, extent, y0, y1, strip); });
+        stream.Flush();
+        return;
+    }
     // The merged image comes from the same drawing as a flatten, so the file's
     // composite always matches what the preview shows.
     LayerImage merged = DrawLayers(document);
@@ -36,10 +59,6 @@ void WriteDocument(LayeredDocument& document, OutputStream& stream) {
     } else {
         ConvertPixelFormat(merged, base.Format());
     }
-    PsdLayerList layers;
-    layers.reserve(static_cast<std::size_t>(document.LayersCount()));
-    for (int i = 0; i < document.LayersCount(); ++i) layers.push_back(&document.Layers(i));
-    const PsdProgress progress = [&document](int percent) { document.ReportProgress(percent); };
     PsdWriteDocument(stream, document.Params(), progress, layers, merged);
     stream.Flush();
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "document/error.h"
+#include "psd/packbits_encode.h"
 #include "psd/psd_source_rows.h"
 #include "psd/psd_write_row.h"
 
@@ -97,7 +98,46 @@ void WriteMergedChannels(const PsdChannelParams& params, const LayerImage& image
     rows.EndTable();
 }
 
+// Rows drawn at a time: a few hundred kilobytes of a page-wide strip.
+constexpr int kStripRows = 64;
+
 }  // namespace
+
+void PsdWriteMergedStrips(const PsdChannelParams& params, int width, int height, const PsdMergedStrips& strips,
+                          bool progressPerChannel) {
+    constexpr int kChannels = 3;
+    const auto rowBytes = static_cast<std::size_t>(width);
+    PsdRowWriter rows(params.stream, params.large, rowBytes);
+    WriteBE(params.stream, kPackBits, 2);
+    rows.BeginTable(height, kChannels);
+    // Reserved at their worst case so that they never move while growing;
+    // only the pages the packed rows fill are ever touched.
+    std::vector<std::uint8_t> waiting[kChannels - 1];
+    for (auto& packed : waiting) packed.reserve(PackBitsWorstCase(rowBytes) * static_cast<std::size_t>(height));
+    LayerImage strip;
+    for (int y0 = 0; y0 < height; y0 += kStripRows) {
+        const int y1 = std::min(height, y0 + kStripRows);
+        strips(y0, y1, strip);
+        for (int y = y0; y < y1; ++y) {
+            for (int c = 0; c < kChannels; ++c) {
+                auto source = rows.SourceRow(rowBytes);
+                PsdBuildColorRow(strip, c, y - y0, source);
+                if (c == 0) {
+                    PsdWriteRow(rows, source, y, c);
+                } else {
+                    PsdPackRowInto(rows, source, y, c, waiting[c - 1]);
+                }
+            }
+        }
+    }
+    ReportChannel(params, progressPerChannel, 0, kChannels);
+    for (int c = 1; c < kChannels; ++c) {
+        params.stream.Write(waiting[c - 1]);
+        std::vector<std::uint8_t>().swap(waiting[c - 1]);
+        ReportChannel(params, progressPerChannel, c, kChannels);
+    }
+    rows.EndTable();
+}
 
 void PsdWriteChannels(const PsdChannelParams& params, const LayerImage& image, const LayerImage* mask,
                       const ChannelLengthSlots* slots, int layerIndex, bool progressPerChannel) {

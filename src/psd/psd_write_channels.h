@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "document/layer_image.h"
 #include "psd/channel_length_slots.h"
 #include "psd/output_stream.h"
@@ -23,5 +25,16 @@ struct PsdChannelParams {
 // With progressPerChannel, reports Trunc(c ÷ channels × 100) after channel c.
 void PsdWriteChannels(const PsdChannelParams& params, const LayerImage& image, const LayerImage* mask,
                       const ChannelLengthSlots* slots, int layerIndex, bool progressPerChannel);
+
+// Rows [y0, y1) of a merged image drawn into strip, made pf24RGB and
+// y1 - y0 rows high by the callee.
+using PsdMergedStrips = std::function<void(int y0, int y1, LayerImage& strip)>;
+
+// The merged image section of a pf24RGB image of width x height, the same
+// bytes as PsdWriteChannels without slots, while only a strip of rows exists
+// at a time: red rows go to the stream as they are drawn, green and blue rows
+// wait in memory already packed, so the image is drawn once.
+void PsdWriteMergedStrips(const PsdChannelParams& params, int width, int height, const PsdMergedStrips& strips,
+                          bool progressPerChannel);
 
 }  // namespace pfg

@@ -28,12 +28,20 @@ struct PsdDocumentFormat {
 
 PsdDocumentFormat PsdFormatOf(PixelFormat merged);
 
+// What the header and the colour table take from the merged image.
+struct PsdMergedShape {
+    int width = 0;
+    int height = 0;
+    PixelFormat format = PixelFormat::pf24RGB;
+    const Palette* palette = nullptr;  // the colour table of a pf8p image
+};
+
 // The state shared by the steps of one PsdWriteDocument call.
 struct PsdWriteContext {
     OutputStream& stream;
     const IOParams& params;
     PsdLayerList& layers;
-    const LayerImage& merged;
+    PsdMergedShape merged;
     PsdDocumentFormat format;
     const PsdProgress* progress = nullptr;  // may be null or empty
 

@@ -18,21 +18,21 @@ void WriteHeader(const PsdWriteContext& ctx) {
     WriteBE(out, ctx.Large() ? 2 : 1, 2);
     WriteBE(out, 0, 6);
     WriteBE(out, static_cast<std::uint16_t>(ctx.format.channels), 2);
-    WriteBE(out, static_cast<std::uint32_t>(ctx.merged.Height()), 4);
-    WriteBE(out, static_cast<std::uint32_t>(ctx.merged.Width()), 4);
+    WriteBE(out, static_cast<std::uint32_t>(ctx.merged.height), 4);
+    WriteBE(out, static_cast<std::uint32_t>(ctx.merged.width), 4);
     WriteBE(out, static_cast<std::uint16_t>(ctx.format.depth), 2);
     WriteBE(out, ctx.format.colorMode, 2);
 }
 
 void WriteColorModeData(const PsdWriteContext& ctx) {
     OutputStream& out = ctx.stream;
-    if (ctx.merged.Format() != PixelFormat::pf8p) {
+    if (ctx.merged.format != PixelFormat::pf8p || !ctx.merged.palette) {
         WriteBE(out, 0, 4);
         return;
     }
     WriteBE(out, 768, 4);
     std::vector<std::uint8_t> table(768);
-    const Palette& palette = ctx.merged.GetPalette();
+    const Palette& palette = *ctx.merged.palette;
     for (std::size_t i = 0; i < 256; ++i) {
         table[i] = palette[i].red;
         table[256 + i] = palette[i].green;
@@ -51,19 +51,36 @@ void CheckStart(const OutputStream& stream) {
     }
 }
 
-}  // namespace
-
-void PsdWriteDocument(OutputStream& stream, const IOParams& params, const PsdProgress& progress,
-                      PsdLayerList& layers, const LayerImage& merged) {
+// Everything up to the merged image section, which writeMerged adds.
+template <typename WriteMerged>
+void WriteDocument(OutputStream& stream, const IOParams& params, const PsdProgress& progress, PsdLayerList& layers,
+                   const PsdMergedShape& merged, WriteMerged writeMerged) {
     CheckStart(stream);
-    PsdWriteContext ctx{stream, params, layers, merged, PsdFormatOf(merged.Format()), &progress};
-    PsdConformLayers(layers, ctx.format.colorMode, ctx.format.depth, &merged.GetPalette());
+    PsdWriteContext ctx{stream, params, layers, merged, PsdFormatOf(merged.format), &progress};
+    PsdConformLayers(layers, ctx.format.colorMode, ctx.format.depth, merged.palette);
     WriteHeader(ctx);
     WriteColorModeData(ctx);
     PsdWriteImageResources(ctx);
     PsdWriteLayerAndMaskInfo(ctx);
-    const PsdChannelParams channelParams{stream, ctx.Large(), ctx.format.depth, &progress};
-    PsdWriteChannels(channelParams, merged, nullptr, nullptr, 0, true);
+    writeMerged(PsdChannelParams{stream, ctx.Large(), ctx.format.depth, &progress});
+}
+
+}  // namespace
+
+void PsdWriteDocument(OutputStream& stream, const IOParams& params, const PsdProgress& progress,
+                      PsdLayerList& layers, const LayerImage& merged) {
+    const PsdMergedShape shape{merged.Width(), merged.Height(), merged.Format(), &merged.GetPalette()};
+    WriteDocument(stream, params, progress, layers, shape, [&](const PsdChannelParams& channelParams) {
+        PsdWriteChannels(channelParams, merged, nullptr, nullptr, 0, true);
+    });
+}
+
+void PsdWriteDocument(OutputStream& stream, const IOParams& params, const PsdProgress& progress,
+                      PsdLayerList& layers, int width, int height, const PsdMergedStrips& strips) {
+    const PsdMergedShape shape{width, height, PixelFormat::pf24RGB, nullptr};
+    WriteDocument(stream, params, progress, layers, shape, [&](const PsdChannelParams& channelParams) {
+        PsdWriteMergedStrips(channelParams, width, height, strips, true);
+    });
 }
 
 }  // namespace pfg

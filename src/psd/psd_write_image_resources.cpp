@@ -76,7 +76,7 @@ void PsdWriteImageResources(PsdWriteContext& ctx) {
     const std::uint64_t start = out.Position();
     WriteBE(out, 0, 4);
     PsdWriteResourceBlock(out, 1005, ResolutionResource(params));
-    if (ctx.merged.Format() == PixelFormat::pf8p) {
+    if (ctx.merged.format == PixelFormat::pf8p) {
         const std::uint8_t index[2] = {0, 255};
         PsdWriteResourceBlock(out, 1047, index);
     }

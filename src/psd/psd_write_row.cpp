@@ -41,7 +41,8 @@ std::span<std::uint8_t> PsdRowWriter::SourceRow(std::size_t bytes) {
     return std::span<std::uint8_t>(source_.data(), bytes);
 }
 
-void PsdWriteRow(PsdRowWriter& writer, std::span<const std::uint8_t> sourceRow, int row, int channel) {
+std::span<const std::uint8_t> PackRow(PsdRowWriter& writer, std::span<const std::uint8_t> sourceRow, int row,
+                                      int channel) {
     const std::size_t index =
         static_cast<std::size_t>(channel) * static_cast<std::size_t>(writer.rowsPerChannel_) +
         static_cast<std::size_t>(row);
@@ -59,8 +60,18 @@ void PsdWriteRow(PsdRowWriter& writer, std::span<const std::uint8_t> sourceRow, 
                                           " bytes, more than the " + std::to_string(entryLimit) +
                                           " a row byte count holds; save as .psb");
     }
-    writer.stream_.Write(std::span<const std::uint8_t>(writer.encoded_.data(), n));
     writer.counts_[index] = static_cast<std::uint32_t>(n);
+    return std::span<const std::uint8_t>(writer.encoded_.data(), n);
+}
+
+void PsdWriteRow(PsdRowWriter& writer, std::span<const std::uint8_t> sourceRow, int row, int channel) {
+    writer.Stream().Write(PackRow(writer, sourceRow, row, channel));
+}
+
+void PsdPackRowInto(PsdRowWriter& writer, std::span<const std::uint8_t> sourceRow, int row, int channel,
+                    std::vector<std::uint8_t>& packed) {
+    const std::span<const std::uint8_t> encoded = PackRow(writer, sourceRow, row, channel);
+    packed.insert(packed.end(), encoded.begin(), encoded.end());
 }
 
 }  // namespace pfg

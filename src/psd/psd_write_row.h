@@ -28,7 +28,8 @@ public:
     int EntryBytes() const { return entryBytes_; }
 
 private:
-    friend void PsdWriteRow(PsdRowWriter& writer, std::span<const std::uint8_t> sourceRow, int row, int channel);
+    friend std::span<const std::uint8_t> PackRow(PsdRowWriter& writer, std::span<const std::uint8_t> sourceRow,
+                                                 int row, int channel);
 
     OutputStream& stream_;
     int entryBytes_;
@@ -42,5 +43,14 @@ private:
 // Encodes one source row with PackBits, appends it and records its byte count
 // as entry channel × rows + row of the current table.
 void PsdWriteRow(PsdRowWriter& writer, std::span<const std::uint8_t> sourceRow, int row, int channel);
+
+// The same, except that the encoded bytes are appended to packed instead of
+// the stream, for a caller that writes them later in table order.
+void PsdPackRowInto(PsdRowWriter& writer, std::span<const std::uint8_t> sourceRow, int row, int channel,
+                    std::vector<std::uint8_t>& packed);
+
+// Encodes the row into the writer's buffer and records its byte count.
+std::span<const std::uint8_t> PackRow(PsdRowWriter& writer, std::span<const std::uint8_t> sourceRow, int row,
+                                      int channel);
 
 }  // namespace pfg

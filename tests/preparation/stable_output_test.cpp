@@ -11,6 +11,7 @@
 
 #include "imaging/file_bytes.h"
 #include "imaging/jpeg_codec.h"
+#include "imaging/layer_drawing.h"
 #include "imaging/layers_merge_all.h"
 #include "imaging/resample.h"
 #include "preparation/sample_photos.h"
@@ -146,6 +147,16 @@ LayeredDocument MakePage() {
     return document;
 }
 
+void ConvertMaskToGrey(Layer& layer) {
+    LayerImage grey(layer.Width(), layer.Height(), PixelFormat::pf8g);
+    for (int y = 0; y < grey.Height(); ++y) {
+        for (int x = 0; x < grey.Width(); ++x) grey.Row(y)[x] = layer.Image.Row(y)[3 * x];
+    }
+    layer.Image = std::move(grey);
+    layer.IsMask = true;
+    layer.Visible = false;
+}
+
 std::vector<std::uint8_t> SavedBytes(LayeredDocument& document) {
     MemoryOutputStream out;
     SaveToStreamPSD(document, out);
@@ -184,6 +195,42 @@ TEST(StableOutput, PsdSaveLoadAndFlattenKeepTheirBytes) {
     const std::vector<std::uint8_t> jpeg = EncodeJpeg(loaded.Layers(0).Image, preview);
     EXPECT_EQ(Hash(jpeg), 14654944114036588992ull) << "preview JPEG";
     EXPECT_EQ(Hash(DecodeJpeg(jpeg, "preview")), 4557048329021054120ull) << "decoded preview";
+}
+
+// A flatten may take layer 0's pixels as its canvas instead of copying them;
+// whichever way it goes, the picture is the one DrawLayers gives.
+TEST(StableOutput, FlattenGivesTheDrawnCanvasWhetherOrNotItTakesLayerZero) {
+    struct Case {
+        const char* name;
+        void (*change)(LayeredDocument&);
+    };
+    const Case cases[] = {
+        {"everything inside layer 0", [](LayeredDocument&) {}},
+        {"opaque alpha plane on layer 0", [](LayeredDocument& d) { d.Layers(0).Image.Alpha(); }},
+        {"translucent pixel on layer 0", [](LayeredDocument& d) { d.Layers(0).Image.Alpha().Row(5)[7] = 17; }},
+        {"layer 0 at 99 %", [](LayeredDocument& d) { d.Layers(0).Opacity = 0.99; }},
+        {"hidden layer 0", [](LayeredDocument& d) { d.Layers(0).Visible = false; }},
+        {"layer reaching past layer 0", [](LayeredDocument& d) { d.Layers(2).PosX = 280; }},
+        {"mask above layer 0",
+         [](LayeredDocument& d) {
+             auto mask = std::make_unique<Layer>();
+             mask->Image = NoisyImage(50, 50, false, 60);
+             ConvertMaskToGrey(*mask);
+             d.LayersInsert(1, std::move(mask));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayeredDocument page = MakePage();
+        for (int i : {6, 7}) {  // the frame that hangs over the edge and its mask, brought inside
+            page.Layers(i).PosX = 200;
+            page.Layers(i).PosY = 100;
+        }
+        c.change(page);
+        const LayerImage want = DrawLayers(page);
+        LayersMergeAll(page);
+        EXPECT_EQ(Hash(page.Layers(0).Image), Hash(want));
+    }
 }
 
 TEST(StableOutput, ResamplingKeepsItsPixels) {
