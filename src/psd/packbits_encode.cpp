@@ -1,6 +1,7 @@
 #include "psd/packbits_encode.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -37,28 +38,33 @@ bool RunOfFourAt(const std::uint8_t* s, std::size_t i) {
     return s[i] == s[i + 1] && s[i] == s[i + 2] && s[i] == s[i + 3];
 }
 
-// True when one of the eight bytes of x is zero.
-bool HasZeroByte(std::uint64_t x) {
-    return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
+// The high bit of every byte of x that is zero, and no other bit.
+std::uint64_t ZeroBytes(std::uint64_t x) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    return ~(((x & kLow7) + kLow7) | x | kLow7);
 }
 
 // The first position from p on where four equal bytes start, or n. Eight
-// positions are tested at once: where no byte equals its right neighbour,
-// none of them can start a run; noise rarely has equal neighbours.
+// neighbour pairs are compared at once (on little-endian machines, byte j of
+// a word is pair j): a run starts where three pairs in a row are equal.
 std::size_t FindRun(std::span<const std::uint8_t> source, std::size_t p) {
     const std::size_t n = source.size();
     const std::uint8_t* s = source.data();
-    while (p + 9 <= n) {
-        std::uint64_t a;
-        std::uint64_t b;
-        std::memcpy(&a, s + p, 8);
-        std::memcpy(&b, s + p + 1, 8);
-        if (!HasZeroByte(a ^ b)) {
-            p += 8;
-            continue;
-        }
-        for (std::size_t end = p + 8; p < end; ++p) {
-            if (p + 4 <= n && RunOfFourAt(s, p)) return p;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (p + 9 <= n) {
+            std::uint64_t a;
+            std::uint64_t b;
+            std::memcpy(&a, s + p, 8);
+            std::memcpy(&b, s + p + 1, 8);
+            const std::uint64_t equal = ZeroBytes(a ^ b);
+            if (equal == 0) {
+                p += 8;
+                continue;
+            }
+            // Pairs j, j + 1 and j + 2 all equal, for j up to 5 (pairs 8 and 9 are not in the word).
+            const std::uint64_t starts = equal & (equal >> 8) & (equal >> 16);
+            if (starts != 0) return p + static_cast<std::size_t>(std::countr_zero(starts)) / 8;
+            p += 6;  // positions p + 6 and p + 7 may still start one
         }
     }
     for (; p + 4 <= n; ++p) {
