@@ -4,6 +4,7 @@
 
 #include "document/error.h"
 #include "psd/psd_conform_layers.h"
+#include "psd/psd_limits.h"
 #include "psd/psd_write_channels.h"
 #include "psd/psd_write_image_resources.h"
 #include "psd/psd_write_layer_info.h"
@@ -51,11 +52,34 @@ void CheckStart(const OutputStream& stream) {
     }
 }
 
+// A file the reader refuses is no save at all, and written over a template it
+// would lose it: the canvas and every layer must stay within the version's
+// ceiling (30 000 for PSD, 300 000 for PSB). Checked before the first byte.
+void CheckDimensions(const OutputStream& stream, bool large, const PsdLayerList& layers,
+                     const PsdMergedShape& merged) {
+    const int version = large ? 2 : 1;
+    const std::uint32_t limit = PsdLimits{}.MaxDimension(version);
+    const auto check = [&](std::int64_t size, const std::string& what) {
+        if (size <= limit) return;
+        throw Error(ErrorKind::Limit, stream.Name() + ": " + what + " " + std::to_string(size) +
+                                          " exceeds the limit of " + std::to_string(limit) + " for version " +
+                                          std::to_string(version) + (large ? "" : "; save it as .psb"));
+    };
+    check(merged.width, "canvas width");
+    check(merged.height, "canvas height");
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const std::string label = "layer " + std::to_string(i) + " '" + layers[i]->Name + "'";
+        check(layers[i]->Width(), label + " width");
+        check(layers[i]->Height(), label + " height");
+    }
+}
+
 // Everything up to the merged image section, which writeMerged adds.
 template <typename WriteMerged>
 void WriteDocument(OutputStream& stream, const IOParams& params, const PsdProgress& progress, PsdLayerList& layers,
                    const PsdMergedShape& merged, WriteMerged writeMerged) {
     CheckStart(stream);
+    CheckDimensions(stream, params.PSD_LargeDocumentFormat, layers, merged);
     PsdWriteContext ctx{stream, params, layers, merged, PsdFormatOf(merged.format), &progress};
     PsdConformLayers(layers, ctx.format.colorMode, ctx.format.depth, merged.palette);
     WriteHeader(ctx);

@@ -6,6 +6,8 @@
 #include "document/error.h"
 #include "psd/input_stream.h"
 #include "psd/psd_loader.h"
+#include "psd/psd_saver.h"
+#include "support/temp_dir.h"
 #include "reliability_documents.h"
 
 namespace pfg {
@@ -35,6 +37,43 @@ TEST(FuzzRegressions, SingleLayerAtInt32MinCutsTheComposite) {
             for (int x = 0; x < merged.Width(); ++x) EXPECT_EQ(merged.AlphaOrNull()->Row(y)[x], 0) << x << "," << y;
         }
     }
+}
+
+// A PSB whose one layer is 32 263 pixels tall (taller than its canvas) was
+// loaded and saved as ".psd", which the reader then refused: written over a
+// template that would have lost it. The save now refuses before writing and
+// the old file stays; as ".psb" it saves and loads back.
+TEST(FuzzRegressions, SaveBeyondPsdCeilingIsRefusedAndKeepsTheTemplate) {
+    const test::Bytes bytes = test::ReadBytes(kRegressions / "psd_roundtrip" / "psb-layer-taller-than-psd-limit.psb");
+    LayeredDocument document;
+    document.Params().PSD_LoadLayers = true;
+    MemoryInputStream stream(bytes, "tall.psb");
+    ASSERT_TRUE(LoadFromStreamPSD(document, stream));
+    ASSERT_EQ(document.Layers(0).Height(), 32263);
+
+    test::TempDir dir;
+    const fs::path psd = dir / "page.psd";
+    const test::Bytes before = {'o', 'l', 'd'};
+    test::WriteBytes(psd, before);
+    try {
+        SaveToFilePSD(document, psd);
+        ADD_FAILURE() << "saved a PSD the reader refuses";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Kind(), ErrorKind::Limit);
+        const std::string message = e.what();
+        for (const std::string& part : {psd.string(), std::string("height 32263"), std::string("30000")}) {
+            EXPECT_NE(message.find(part), std::string::npos) << message;
+        }
+    }
+    EXPECT_EQ(test::ReadBytes(psd), before);
+    EXPECT_TRUE(test::TemporaryFiles(dir.Path()).empty());
+
+    const fs::path psb = dir / "page.psb";
+    SaveToFilePSD(document, psb);
+    LayeredDocument back;
+    back.Params().PSD_LoadLayers = true;
+    ASSERT_TRUE(LoadFromFilePSD(back, psb));
+    EXPECT_TRUE(test::SameLayers(back, document));
 }
 
 }  // namespace
