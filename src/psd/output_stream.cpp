@@ -1,5 +1,6 @@
 #include "psd/output_stream.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,6 +44,7 @@ FileOutputStream::FileOutputStream(int fd, std::string name) : fd_(fd), name_(st
     if (end < 0) ThrowWriteError(name_, errno);
     bufferStart_ = static_cast<std::uint64_t>(end);
     flushedSize_ = bufferStart_;
+    writeBackFrom_ = bufferStart_;
 }
 
 void FileOutputStream::Write(std::span<const std::uint8_t> bytes) {
@@ -88,6 +90,17 @@ void FileOutputStream::WriteAt(std::uint64_t position, std::span<const std::uint
         done += static_cast<std::size_t>(n);
     }
     flushedSize_ = std::max(flushedSize_, position + bytes.size());
+    if (flushedSize_ - writeBackFrom_ >= kWriteBackBytes) StartWriteBack(flushedSize_);
+}
+
+void FileOutputStream::StartWriteBack(std::uint64_t end) {
+#ifdef __linux__
+    // Only a hint: the data is flushed for good before the rename in any case,
+    // so a refusal (a file system without write-back) changes nothing.
+    ::sync_file_range(fd_, static_cast<off_t>(writeBackFrom_), static_cast<off_t>(end - writeBackFrom_),
+                      SYNC_FILE_RANGE_WRITE);
+#endif
+    writeBackFrom_ = end;
 }
 
 void WriteU8(OutputStream& stream, std::uint8_t value) { stream.Write(std::span<const std::uint8_t>(&value, 1)); }

@@ -60,8 +60,15 @@ public:
 private:
     void WriteAt(std::uint64_t position, std::span<const std::uint8_t> bytes);
 
+    // Starts the system's write-back of what is already written.
+    void StartWriteBack(std::uint64_t end);
+
     static constexpr std::size_t kBufferBytes = 1 << 16;
+    // Write-back is started every this many bytes, so that the flush before a
+    // save's rename finds most of the file already on its way to the disk.
+    static constexpr std::uint64_t kWriteBackBytes = 8ull << 20;
     int fd_;
+    std::uint64_t writeBackFrom_ = 0;  // first byte whose write-back has not been started
     std::string name_;
     std::vector<std::uint8_t> buffer_;  // pending bytes that belong at bufferStart_
     std::uint64_t bufferStart_ = 0;
