@@ -76,7 +76,11 @@ void PsdStoreColourRow(const PsdPixelMapping& m, int c, std::span<const std::uin
         case Kind::Rgb:
             if (m.format == PixelFormat::pf48RGB) {
                 for (std::size_t x = 0; x < w; ++x) StoreNative16(row + 6 * x + 2 * c, &stored[2 * x]);
-            } else {  // pf24RGB keeps blue, green, red
+            } else if (sb == 1) {  // pf24RGB keeps blue, green, red
+                std::uint8_t* to = row + 2 - c;
+                const std::uint8_t* from = stored.data();
+                for (std::size_t x = 0; x < w; ++x) to[3 * x] = from[x];
+            } else {
                 for (std::size_t x = 0; x < w; ++x) row[3 * x + 2 - c] = stored[x * sb];
             }
             break;

@@ -16,8 +16,12 @@ void CheckRow(std::size_t want, std::size_t got, const char* what) {
     }
 }
 
-void CopySamples8(const std::uint8_t* row, int widthPx, int stride, int offset, std::span<std::uint8_t> out) {
-    for (int x = 0; x < widthPx; ++x) out[static_cast<std::size_t>(x)] = row[x * stride + offset];
+// The stride is a template argument so that the compiler can unroll the gather.
+template <int kStride>
+void CopySamples8(const std::uint8_t* row, int widthPx, int offset, std::span<std::uint8_t> out) {
+    const std::uint8_t* in = row + offset;
+    std::uint8_t* to = out.data();
+    for (std::size_t x = 0, w = static_cast<std::size_t>(widthPx); x < w; ++x) to[x] = in[x * kStride];
 }
 
 void CopySamples16(const std::uint8_t* row, int widthPx, int stride, int sample, std::span<std::uint8_t> out) {
@@ -53,11 +57,11 @@ void PsdBuildColorRow(const LayerImage& image, int channel, int y, std::span<std
             for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<std::uint8_t>(~row[i]);
             return;
         case PixelFormat::pf8p:
-        case PixelFormat::pf8g: CopySamples8(row, w, 1, 0, out); return;
-        case PixelFormat::pf24RGB: CopySamples8(row, w, 3, 2 - channel, out); return;
-        case PixelFormat::pfCMYK: CopySamples8(row, w, 4, channel, out); return;
+        case PixelFormat::pf8g: CopySamples8<1>(row, w, 0, out); return;
+        case PixelFormat::pf24RGB: CopySamples8<3>(row, w, 2 - channel, out); return;
+        case PixelFormat::pfCMYK: CopySamples8<4>(row, w, channel, out); return;
         case PixelFormat::pfCIELab:
-            CopySamples8(row, w, 3, channel, out);
+            CopySamples8<3>(row, w, channel, out);
             if (channel > 0) {
                 for (auto& b : out) b = static_cast<std::uint8_t>(b + 128);
             }
