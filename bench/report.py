@@ -15,16 +15,20 @@ PHOTOS_PER_PAGE = 6
 
 runs = defaultdict(list)
 for line in Path(times_file).read_text().splitlines():
-    name, seconds, kb = line.split("\t")
-    runs[name].append((float(seconds), int(kb)))
+    name, seconds, kb, cpu = line.split("\t")
+    runs[name].append((float(seconds), int(kb), float(cpu)))
 
 
 def secs(name):
-    return statistics.median(s for s, _ in runs[name])
+    return statistics.median(r[0] for r in runs[name])
 
 
 def peak_mb(name):
-    return statistics.median(k for _, k in runs[name]) / 1024
+    return statistics.median(r[1] for r in runs[name]) / 1024
+
+
+def cpu_secs(name):
+    return statistics.median(r[2] for r in runs[name])
 
 
 micro = {}
@@ -40,7 +44,7 @@ for b in json.loads(Path(micro_file).read_text())["benchmarks"]:
 masks = dict(line.split() for line in Path(work, "masks.txt").read_text().splitlines())
 raw_bytes = counters["BM_PackBitsEncode"]["raw_bytes"]
 merged_bytes = counters["BM_PackBitsEncode"]["merged_bytes"]
-raw_mb = raw_bytes / 2**20
+raw_mb = raw_bytes / 2**20  # MiB, like peak_mb
 
 # The floor of one page: unpacking its planes, packing them and the merged
 # image, decoding the six photos and encoding the preview, each at the speed
@@ -74,6 +78,9 @@ targets = [
     ("Peak memory of one page's prepare ÷ raw planes", one_page_peak / raw_mb, "≤ 1.5", one_page_peak / raw_mb <= 1.5),
     ("Throughput --jobs 2 ÷ --jobs 1", throughput, "≥ 1.8", throughput >= 1.8),
 ]
+# An estimate of what --jobs 2 would give with both cores free: the processor
+# time of the parallel run spread over two cores, against the sequential run.
+ideal_throughput = secs("prepare_jobs1") / (cpu_secs("prepare_jobs2") / 2)
 
 out = []
 out.append("# Benchmark results\n")
@@ -82,8 +89,8 @@ out.append(f"Written by `bench/run`: {rounds} rounds, commands alternating withi
            f"Set: {PAGES} pages of 2480 × 1748 (16 layers once loaded: 10 content layers and 6 masks), "
            f"{raw_bytes / 1e6:.1f} MB of raw planes per page, 20 photos of 6 megapixels.\n")
 out.append("## Commands\n")
-out.append("| command | median s | peak MB |")
-out.append("|---|---:|---:|")
+out.append("| command | median s | processor s | peak MiB |")
+out.append("|---|---:|---:|---:|")
 labels = {
     "prepare_jobs1": f"plateforge-cli prepare, {PAGES} pages, --jobs 1",
     "prepare_jobs2": f"plateforge-cli prepare, {PAGES} pages, --jobs 2",
@@ -96,7 +103,7 @@ labels = {
     "im_photo_resize": "ImageMagick decode and -sample of one photo",
 }
 for key, label in labels.items():
-    out.append(f"| {label} | {secs(key):.3f} | {peak_mb(key):.0f} |")
+    out.append(f"| {label} | {secs(key):.3f} | {cpu_secs(key):.3f} | {peak_mb(key):.0f} |")
 out.append("")
 out.append("## Floor of one page\n")
 out.append("| piece | ms |")
@@ -105,6 +112,7 @@ for piece, seconds in floor.items():
     out.append(f"| {piece} | {seconds * 1e3:.1f} |")
 out.append(f"| **floor sum** | **{floor_sum * 1e3:.1f}** |")
 out.append(f"| prepare per page (--jobs 1) | {prepare_page * 1e3:.1f} |")
+out.append(f"| prepare per page (--jobs 1), processor time | {cpu_secs('prepare_jobs1') / PAGES * 1e3:.1f} |")
 out.append(f"| ImageMagick per page (flatten + round trip + {PHOTOS_PER_PAGE} photo resizes) | {im_page * 1e3:.1f} |")
 out.append("")
 out.append("## Targets\n")
@@ -113,6 +121,9 @@ out.append("|---|---:|---|---|")
 for name, value, target, ok in targets:
     out.append(f"| {name} | {value:.2f} | {target} | {verdict(ok)} |")
 out.append("")
+out.append(f"Estimate: with both cores to itself, --jobs 2 would run at {ideal_throughput:.2f} × the throughput of --jobs 1 "
+           f"(its processor time, {cpu_secs('prepare_jobs2'):.2f} s, spread over two cores; --jobs 1 used "
+           f"{cpu_secs('prepare_jobs1'):.2f} s of processor time in {secs('prepare_jobs1'):.2f} s).\n")
 out.append(f"Masks after a round trip of the page ({masks.get('page', '?')} in the original): "
            f"ours {masks.get('ours', '?')}, ImageMagick {masks.get('im', '?')}.\n")
 out.append("## Micro-benchmarks (medians of 5)\n")
@@ -126,4 +137,8 @@ for name, b in counters.items():
     else:
         rate = ""
     out.append(f"| {name} | {micro[name] * 1e3:.2f} | {rate} |")
+notes = Path(__file__).with_name("notes.md")
+if notes.exists():
+    out.append("")
+    out.append(notes.read_text().rstrip())
 print("\n".join(out))
