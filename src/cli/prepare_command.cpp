@@ -4,6 +4,7 @@
 #include <iostream>
 #include <optional>
 
+#include "cli/batch_memory.h"
 #include "cli/cli_command.h"
 #include "cli/console_prepare_hooks.h"
 #include "document/error.h"
@@ -101,6 +102,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Pr
 int RunPrepare(const std::vector<std::string>& args) {
     PrepareOptions options;
     if (auto problem = ParseOptions(args, options)) return Usage(*problem);
+    KeepFreedBuffersForReuse();
     if (options.installFolder.empty()) options.installFolder = ExecutableFolder();
     std::vector<std::string> names;
     try {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/batch_memory.h"
 #include "cli/cli_command.h"
 #include "cli/console_spread_hooks.h"
 #include "preparation/batch_items.h"
@@ -124,6 +125,7 @@ int RunSpreads(const std::vector<std::string>& args) {
         std::cerr << "\n" << kUsage;
         return kExitUsage;
     }
+    KeepFreedBuffersForReuse();
     SpreadBatch batch;
     batch.installFolder = options->installFolder.value_or(ProgramFolder());
     batch.leftFolder = options->folders[0];
