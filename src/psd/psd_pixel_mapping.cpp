@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "imaging/vector_clones.h"
 #include "psd/psd_header.h"
 
 namespace pfg {
@@ -34,6 +35,11 @@ std::optional<PsdPixelMapping> Map16(int mode) {
     }
 }
 
+// Into every third byte: one channel of a pf24RGB row, the reader's busiest loop.
+PFG_VECTOR_CLONES void ScatterThirds(const std::uint8_t* in, std::size_t count, std::uint8_t* out) {
+    for (std::size_t x = 0; x < count; ++x) out[3 * x] = in[x];
+}
+
 void StoreNative16(std::uint8_t* dst, const std::uint8_t* bigEndian) {
     const std::uint16_t v = static_cast<std::uint16_t>((bigEndian[0] << 8) | bigEndian[1]);
     std::memcpy(dst, &v, sizeof v);
@@ -52,6 +58,10 @@ std::optional<PsdPixelMapping> PsdMapPixels(int depth, int mode) {
 }
 
 void PsdStoreByteRow(std::span<const std::uint8_t> stored, int sampleBytes, std::uint8_t* row, int widthPx) {
+    if (sampleBytes == 1 && widthPx > 0) {
+        std::memcpy(row, stored.data(), static_cast<std::size_t>(widthPx));
+        return;
+    }
     for (int x = 0; x < widthPx; ++x) row[x] = stored[static_cast<std::size_t>(x) * sampleBytes];
 }
 
@@ -77,9 +87,7 @@ void PsdStoreColourRow(const PsdPixelMapping& m, int c, std::span<const std::uin
             if (m.format == PixelFormat::pf48RGB) {
                 for (std::size_t x = 0; x < w; ++x) StoreNative16(row + 6 * x + 2 * c, &stored[2 * x]);
             } else if (sb == 1) {  // pf24RGB keeps blue, green, red
-                std::uint8_t* to = row + 2 - c;
-                const std::uint8_t* from = stored.data();
-                for (std::size_t x = 0; x < w; ++x) to[3 * x] = from[x];
+                ScatterThirds(stored.data(), w, row + 2 - c);
             } else {
                 for (std::size_t x = 0; x < w; ++x) row[3 * x + 2 - c] = stored[x * sb];
             }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "document/error.h"
+#include "imaging/vector_clones.h"
 
 namespace pfg {
 
@@ -22,6 +23,16 @@ void CopySamples8(const std::uint8_t* row, int widthPx, int offset, std::span<st
     const std::uint8_t* in = row + offset;
     std::uint8_t* to = out.data();
     for (std::size_t x = 0, w = static_cast<std::size_t>(widthPx); x < w; ++x) to[x] = in[x * kStride];
+}
+
+// Every third byte: one channel of a pf24RGB row, the writer's busiest loop.
+PFG_VECTOR_CLONES void GatherThirds(const std::uint8_t* in, std::size_t count, std::uint8_t* out) {
+    for (std::size_t x = 0; x < count; ++x) out[x] = in[3 * x];
+}
+
+template <>
+void CopySamples8<3>(const std::uint8_t* row, int widthPx, int offset, std::span<std::uint8_t> out) {
+    GatherThirds(row + offset, static_cast<std::size_t>(widthPx), out.data());
 }
 
 void CopySamples16(const std::uint8_t* row, int widthPx, int stride, int sample, std::span<std::uint8_t> out) {
