@@ -91,6 +91,8 @@ void CheckLayerImage(const Layer& layer, int index) {
 // 1/65536 steps, so that 0.99 and 0.98 stay distinct and the sums stay exact.
 constexpr std::int64_t kOpacityOne = 65536;
 constexpr std::int64_t kDenominator = 255 * kOpacityOne;
+constexpr std::uint32_t kDenominator32 = static_cast<std::uint32_t>(kDenominator);
+static_assert(255ull * kDenominator + kDenominator / 2 < (1ull << 32), "composition sums must fit 32 bits");
 
 // (dst × (D − w) + src × w + D/2) ÷ D with w = D is src exactly: fully
 // covered pixels of an opaque layer are copied, which is most of a page.
@@ -107,11 +109,13 @@ void ComposeRow(const std::uint8_t* layerBgr, const std::vector<std::uint8_t>& c
             continue;
         }
         if (w != 0) {
+            // Both products together stay within 255 x D and the sum below
+            // 255.5 x D < 2^32, so 32-bit arithmetic gives the same quotient.
+            const auto w32 = static_cast<std::uint32_t>(w);
             for (std::size_t c = 0; c < 3; ++c) {
                 std::uint8_t& dst = canvas[3 * i + c];
-                const std::int64_t v =
-                    (dst * (kDenominator - w) + layerBgr[3 * i + c] * w + kDenominator / 2) / kDenominator;
-                dst = static_cast<std::uint8_t>(v);
+                const std::uint32_t n = dst * (kDenominator32 - w32) + layerBgr[3 * i + c] * w32 + kDenominator32 / 2;
+                dst = static_cast<std::uint8_t>(n / kDenominator32);
             }
         }
         ++i;
