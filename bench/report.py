@@ -41,6 +41,15 @@ for b in json.loads(Path(micro_file).read_text())["benchmarks"]:
     micro[name] = b["real_time"] * scale
     counters[name] = b
 
+# The floor pieces were timed in every round; their medians over the rounds.
+floor_runs = defaultdict(list)
+for round_file in sorted(Path(work).glob("floor_*.json")):
+    for b in json.loads(round_file.read_text())["benchmarks"]:
+        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
+        floor_runs[b["name"]].append(b["real_time"] * scale)
+for name, values in floor_runs.items():
+    micro[name] = statistics.median(values)
+
 masks = dict(line.split() for line in Path(work, "masks.txt").read_text().splitlines())
 raw_bytes = counters["BM_PackBitsEncode"]["raw_bytes"]
 merged_bytes = counters["BM_PackBitsEncode"]["merged_bytes"]
@@ -48,7 +57,7 @@ raw_mb = raw_bytes / 2**20  # MiB, like peak_mb
 
 # The floor of one page: unpacking its planes, packing them and the merged
 # image, decoding the six photos and encoding the preview, each at the speed
-# of its plain loop or of libjpeg-turbo.
+# of its plain loop or of libjpeg-turbo, timed round by round with the commands.
 floor = {
     "PSD decode (PackBits)": micro["BM_PackBitsDecode"],
     "PSD encode (PackBits, layers and merged image)": micro["BM_PackBitsEncode"] * (raw_bytes + merged_bytes) / raw_bytes,
@@ -85,7 +94,8 @@ ideal_throughput = secs("prepare_jobs1") / (cpu_secs("prepare_jobs2") / 2)
 out = []
 out.append("# Benchmark results\n")
 out.append(f"Machine: {machine}.\n")
-out.append(f"Written by `bench/run`: {rounds} rounds, commands alternating within each round, medians. "
+out.append(f"Written by `bench/run`: {rounds} rounds, commands alternating within each round, medians; "
+           f"one-page commands run 5 times in a row per round and are given per run. "
            f"Set: {PAGES} pages of 2480 × 1748 (16 layers once loaded: 10 content layers and 6 masks), "
            f"{raw_bytes / 1e6:.1f} MB of raw planes per page, 20 photos of 6 megapixels.\n")
 out.append("## Commands\n")
