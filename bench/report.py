@@ -43,12 +43,16 @@ for b in json.loads(Path(micro_file).read_text())["benchmarks"]:
 
 # The floor pieces were timed in every round; their medians over the rounds.
 floor_runs = defaultdict(list)
+floor_cpu_runs = defaultdict(list)
 for round_file in sorted(Path(work).glob("floor_*.json")):
     for b in json.loads(round_file.read_text())["benchmarks"]:
         scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
         floor_runs[b["name"]].append(b["real_time"] * scale)
+        floor_cpu_runs[b["name"]].append(b["cpu_time"] * scale)
+micro_cpu = {}
 for name, values in floor_runs.items():
     micro[name] = statistics.median(values)
+    micro_cpu[name] = statistics.median(floor_cpu_runs[name])
 
 masks = dict(line.split() for line in Path(work, "masks.txt").read_text().splitlines())
 raw_bytes = counters["BM_PackBitsEncode"]["raw_bytes"]
@@ -65,6 +69,12 @@ floor = {
     "preview encode (libjpeg-turbo)": micro["BM_JpegEncodePreview"],
 }
 floor_sum = sum(floor.values())
+# The same in processor time, against prepare's processor time: what other
+# processes on the machine take from either side drops out.
+encode_share = (raw_bytes + merged_bytes) / raw_bytes
+floor_cpu_sum = (micro_cpu["BM_PackBitsDecode"] + micro_cpu["BM_PackBitsEncode"] * encode_share +
+                 PHOTOS_PER_PAGE * micro_cpu["BM_JpegDecodePhoto"] + micro_cpu["BM_JpegEncodePreview"])
+prepare_page_cpu = cpu_secs("prepare_jobs1") / PAGES
 
 prepare_page = secs("prepare_jobs1") / PAGES
 im_flatten_page = secs("im_flatten_set") / PAGES
@@ -79,11 +89,17 @@ def verdict(ok):
 
 targets = [
     ("Prepare per page ÷ floor sum", prepare_page / floor_sum, "≤ 1.5", prepare_page / floor_sum <= 1.5),
+    ("same in processor time (see the notes)", prepare_page_cpu / floor_cpu_sum, "≤ 1.5",
+     prepare_page_cpu / floor_cpu_sum <= 1.5),
     ("ImageMagick per page ÷ prepare per page", im_page / prepare_page, "≥ 4", im_page / prepare_page >= 4),
     ("ImageMagick flatten ÷ ours (one page)", secs("im_flatten") / secs("ours_flatten"), "≥ 5",
      secs("im_flatten") / secs("ours_flatten") >= 5),
+    ("same in processor time", cpu_secs("im_flatten") / cpu_secs("ours_flatten"), "≥ 5",
+     cpu_secs("im_flatten") / cpu_secs("ours_flatten") >= 5),
     ("ImageMagick round trip ÷ ours (one page)", secs("im_resave") / secs("ours_resave"), "≥ 3",
      secs("im_resave") / secs("ours_resave") >= 3),
+    ("same in processor time", cpu_secs("im_resave") / cpu_secs("ours_resave"), "≥ 3",
+     cpu_secs("im_resave") / cpu_secs("ours_resave") >= 3),
     ("Peak memory of one page's prepare ÷ raw planes", one_page_peak / raw_mb, "≤ 1.5", one_page_peak / raw_mb <= 1.5),
     ("Throughput --jobs 2 ÷ --jobs 1", throughput, "≥ 1.8", throughput >= 1.8),
 ]
@@ -121,6 +137,7 @@ out.append("|---|---:|")
 for piece, seconds in floor.items():
     out.append(f"| {piece} | {seconds * 1e3:.1f} |")
 out.append(f"| **floor sum** | **{floor_sum * 1e3:.1f}** |")
+out.append(f"| floor sum, processor time | {floor_cpu_sum * 1e3:.1f} |")
 out.append(f"| prepare per page (--jobs 1) | {prepare_page * 1e3:.1f} |")
 out.append(f"| prepare per page (--jobs 1), processor time | {cpu_secs('prepare_jobs1') / PAGES * 1e3:.1f} |")
 out.append(f"| ImageMagick per page (flatten + round trip + {PHOTOS_PER_PAGE} photo resizes) | {im_page * 1e3:.1f} |")
