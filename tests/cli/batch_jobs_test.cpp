@@ -2,13 +2,11 @@
 // sequential run, whatever the number of threads or machines.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <map>
+#include <memory>
 
+#include "support/cli_run.h"
 #include "support/temp_dir.h"
 
 namespace pfg {
@@ -18,30 +16,9 @@ namespace fs = std::filesystem;
 
 using Files = std::map<fs::path, std::string>;
 
-std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
-
-struct CliRun {
-    int status;
-    std::string err;
-};
-
-CliRun RunCli(const fs::path& errFile, const std::string& args) {
-    const std::string command =
-        Quote(PLATEFORGE_CLI_PATH) + " " + args + " 2>" + Quote(errFile) + " >/dev/null </dev/null";
-    const int raw = std::system(command.c_str());
-    std::ifstream in(errFile, std::ios::binary);
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::string(std::istreambuf_iterator<char>(in), {})};
-}
-
-Files ReadTree(const fs::path& root) {
-    Files files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        files[fs::relative(entry.path(), root)] = std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    return files;
-}
+using test::CliRun;
+using test::Quote;
+using test::ReadTree;
 
 // Messages name the files of the copy they ran on.
 std::string WithoutFolder(std::string text, const fs::path& folder) {
@@ -64,16 +41,15 @@ void ExpectSameFiles(const Files& got, const Files& want) {
 class BatchJobs : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        demo_ = new test::TempDir;
-        const CliRun made = RunCli(*demo_ / "make.txt", "make-demo --small " + Quote(demo_->Path() / "demo"));
+        demo_ = std::make_unique<test::TempDir>();
+        const CliRun made = test::RunCli(demo_->Path(), "make-demo --small " + Quote(demo_->Path() / "demo"));
         ASSERT_EQ(made.status, 0) << made.err;
         std::ofstream(demo_->Path() / "demo" / "Templates" / "c_unreadable.psd") << "not a PSD";
         const fs::path left = demo_->Path() / "demo" / "Left";
         fs::copy_file(fs::directory_iterator(left)->path(), left / "nocounts.psd");
     }
     static void TearDownTestSuite() {
-        delete demo_;
-        demo_ = nullptr;
+        demo_.reset();
     }
 
     // A fresh copy of the demo: prepare rewrites its templates.
@@ -84,21 +60,21 @@ protected:
     }
 
     CliRun Prepare(const fs::path& install, const std::string& options) {
-        return RunCli(dir_ / "err.txt", "prepare --seed 7 " + options + " --install-dir " + Quote(install) + " " +
+        return test::RunCli(dir_.Path(), "prepare --seed 7 " + options + " --install-dir " + Quote(install) + " " +
                                             Quote(install / "Templates"));
     }
 
     CliRun Spreads(const fs::path& install, const fs::path& out, const std::string& options) {
-        return RunCli(dir_ / "err.txt", "spreads --seed 3 " + options + " --install-dir " + Quote(install) + " " +
+        return test::RunCli(dir_.Path(), "spreads --seed 3 " + options + " --install-dir " + Quote(install) + " " +
                                             Quote(install / "Left") + " " + Quote(install / "Right") + " " +
                                             Quote(out));
     }
 
-    static test::TempDir* demo_;
+    static std::unique_ptr<test::TempDir> demo_;
     test::TempDir dir_;
 };
 
-test::TempDir* BatchJobs::demo_ = nullptr;
+std::unique_ptr<test::TempDir> BatchJobs::demo_;
 
 TEST_F(BatchJobs, PrepareGivesTheSameFilesAndMessagesWithAnyJobsOrShards) {
     const fs::path one = Copy("one");

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 
+#include "support/cli_run.h"
 #include "support/temp_dir.h"
 
 namespace pfg {
@@ -14,36 +15,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct PrepareRun {
-    int status;
-    std::string err;
-};
-
-std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
-
-PrepareRun RunCli(const test::TempDir& dir, const std::string& program, const std::string& args) {
-    const fs::path errFile = dir / "stderr.txt";
-    const std::string command = Quote(program) + " " + args + " 2>" + Quote(errFile) + " >/dev/null </dev/null";
-    const int raw = std::system(command.c_str());
-    std::ifstream in(errFile, std::ios::binary);
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::string(std::istreambuf_iterator<char>(in), {})};
-}
+using PrepareRun = test::CliRun;
+using test::Quote;
 
 PrepareRun RunPrepare(const test::TempDir& dir, const std::string& args) {
-    return RunCli(dir, PLATEFORGE_CLI_PATH, "prepare " + args);
+    return test::RunCli(dir.Path(), "prepare " + args);
 }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::map<fs::path, std::string> Previews(const fs::path& output) {
-    std::map<fs::path, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(output)) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        files[fs::relative(entry.path(), output)] = std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    return files;
-}
+std::map<fs::path, std::string> Previews(const fs::path& output) { return test::ReadTree(output); }
 
 TEST(PrepareCommand, WrongUsageExitsWithTwo) {
     test::TempDir dir;
@@ -81,11 +62,11 @@ TEST(PrepareCommand, FailuresExitWithOne) {
 TEST(PrepareCommand, SmallDemoGivesOnePreviewPerTemplate) {
     test::TempDir dir;
     const fs::path demo = dir / "demo";
-    ASSERT_EQ(RunCli(dir, PLATEFORGE_CLI_PATH, "make-demo --small " + Quote(demo)).status, 0);
+    ASSERT_EQ(test::RunCli(dir.Path(), "make-demo --small " + Quote(demo)).status, 0);
     const fs::path program = demo / "plateforge-cli";
     fs::copy_file(PLATEFORGE_CLI_PATH, program);
 
-    const PrepareRun first = RunCli(dir, program, "prepare --seed 11 " + Quote(demo / "Templates"));
+    const PrepareRun first = test::RunProgram(program, dir.Path(), "prepare --seed 11 " + Quote(demo / "Templates"));
     EXPECT_EQ(first.status, 0) << first.err;
     EXPECT_TRUE(Contains(first.err, "Processing File: 1 of 8\n")) << first.err;
     EXPECT_TRUE(Contains(first.err, "Completed processing all files\n")) << first.err;

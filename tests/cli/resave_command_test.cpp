@@ -11,6 +11,7 @@
 #include "preparation/opacity_markers.h"
 #include "psd/psd_loader.h"
 #include "psd/psd_saver.h"
+#include "support/cli_run.h"
 #include "support/temp_dir.h"
 
 namespace pfg {
@@ -18,28 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-    int status;
-    std::string err;
-};
+using test::CliRun;
+using test::Quote;
 
-CliRun RunResave(const test::TempDir& dir, const std::string& args) {
-    const fs::path errFile = dir / "stderr.txt";
-    const std::string command =
-        std::string("'") + PLATEFORGE_CLI_PATH + "' resave " + args + " 2>'" + errFile.string() + "' </dev/null";
-    const int raw = std::system(command.c_str());
-    std::ifstream in(errFile, std::ios::binary);
-    std::string err{std::istreambuf_iterator<char>(in), {}};
-    fs::remove(errFile);
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, err};
-}
+CliRun RunResave(const test::TempDir& dir, const std::string& args) { return test::RunCli(dir.Path(), "resave " + args); }
 
-std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string ReadBytes(const fs::path& file) { return test::ReadFileBytes(file); }
 
 // A template with a masked frame whose opacity byte (249) a careless save would drift.
 void SaveTemplate(const fs::path& file) {

@@ -10,6 +10,7 @@
 #include "document/layered_document.h"
 #include "imaging/jpeg_codec.h"
 #include "psd/psd_saver.h"
+#include "support/cli_run.h"
 #include "support/temp_dir.h"
 
 namespace pfg {
@@ -17,21 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-    int status;
-    std::string err;
-};
+using test::CliRun;
+using test::Quote;
 
-CliRun RunSpreads(const test::TempDir& dir, const std::string& args) {
-    const fs::path errFile = dir / "stderr.txt";
-    const std::string command =
-        std::string("'") + PLATEFORGE_CLI_PATH + "' spreads " + args + " 2>'" + errFile.string() + "' </dev/null";
-    const int raw = std::system(command.c_str());
-    std::ifstream in(errFile, std::ios::binary);
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::string(std::istreambuf_iterator<char>(in), {})};
-}
-
-std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+CliRun RunSpreads(const test::TempDir& dir, const std::string& args) { return test::RunCli(dir.Path(), "spreads " + args); }
 
 // A one-frame template: white layer 0 and a landscape frame marked 0.99.
 void SaveTemplate(const fs::path& file) {
