@@ -40,6 +40,23 @@ std::string RandomSuffix() {
     return s;
 }
 
+// Temporary files of earlier saves of the same target that were killed
+// before they could remove them (SIGKILL, power loss). A live save holds a
+// lock on its temporary file, so one that can be locked has no owner left.
+// Called with the target locked: no other save of it can be starting.
+void RemoveStaleTemps(const std::filesystem::path& target) {
+    const std::string prefix = "." + target.filename().string() + ".";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix) || !name.ends_with(".tmp") || name.size() != prefix.size() + 8 + 4) continue;
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(entry.path().c_str());
+        ::close(fd);
+    }
+}
+
 }  // namespace
 
 AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target)
@@ -79,6 +96,7 @@ void AtomicFileWriter::CheckTarget() {
         lockFd_ = -1;
         ThrowCannotCreate(displayName_, err);
     }
+    if (lockFd_ >= 0) RemoveStaleTemps(target_);
 }
 
 void AtomicFileWriter::CreateTemp() {

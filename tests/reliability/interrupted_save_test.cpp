@@ -3,7 +3,9 @@
 // stray temporary file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -162,6 +164,27 @@ TEST(InterruptedSave, ShortWritesOfTheSystemLeaveOldTemplate) {
     EXPECT_EQ(SaveInChildWithFileSizeLimit(c.edited, c.file, size), 0);
     EXPECT_EQ(test::ReadBytes(c.file), c.expected);
     EXPECT_TRUE(test::TemporaryFiles(dir.Path()).empty());
+}
+
+// What a killed save leaves (its temporary file, no longer locked) goes with
+// the next save of the same file; a temporary file still locked by a live
+// save, and those of other files, stay.
+TEST(InterruptedSave, NextSaveRemovesTemporaryFileOfAKilledSave) {
+    test::TempDir dir;
+    SaveCase c = MakeCase(dir, "page.psd");
+    const fs::path stale = dir / ".page.psd.k1lled00.tmp";
+    const fs::path live = dir / ".page.psd.l1ve0000.tmp";
+    const fs::path other = dir / ".other.psd.k1lled00.tmp";
+    for (const fs::path& file : {stale, live, other}) test::WriteBytes(file, c.before);
+    const int liveFd = ::open(live.c_str(), O_RDONLY);
+    ASSERT_GE(liveFd, 0);
+    ASSERT_EQ(::flock(liveFd, LOCK_EX | LOCK_NB), 0);
+    SaveToFilePSD(c.edited, c.file);
+    ::close(liveFd);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live));
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_EQ(test::ReadBytes(c.file), c.expected);
 }
 
 }  // namespace

@@ -76,11 +76,13 @@ TEST(KilledPrepare, TemplatesAreOldOrCompleteNeverHalf) {
             EXPECT_TRUE(old || complete) << "half-written template";
         }
         EXPECT_EQ(PsdFiles(folder).size(), original.size());
-        // A save cut by SIGKILL can leave its hidden temporary file (nothing
-        // runs to remove it); it must not pass for a template on the next run.
+        // A save cut by SIGKILL leaves its hidden temporary file (nothing runs
+        // to remove it). It must not pass for a template, and the next save of
+        // the same template removes it.
         const test::CliResult rerun = test::RunCli(PrepareArgs(install, folder), dir.Path());
         EXPECT_EQ(rerun.status, 0) << rerun.err;
         EXPECT_EQ(PsdFiles(folder).size(), original.size());
+        EXPECT_TRUE(test::TemporaryFiles(folder).empty());
     }
     // The delays spread over a whole run; most must really cut it short.
     EXPECT_GE(killedMidway, 3);
