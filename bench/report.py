@@ -75,6 +75,10 @@ encode_share = (raw_bytes + merged_bytes) / raw_bytes
 floor_cpu_sum = (micro_cpu["BM_PackBitsDecode"] + micro_cpu["BM_PackBitsEncode"] * encode_share +
                  PHOTOS_PER_PAGE * micro_cpu["BM_JpegDecodePhoto"] + micro_cpu["BM_JpegEncodePreview"])
 prepare_page_cpu = cpu_secs("prepare_jobs1") / PAGES
+# The floor at reference rates of plain loops and libjpeg-turbo on a typical
+# machine: PackBits decoding at 1.9 GB/s, encoding at 0.6 GB/s, 27 ms per
+# 6-megapixel photo and 13 ms per preview.
+reference_floor = raw_bytes / 1.9e9 + (raw_bytes + merged_bytes) / 0.6e9 + PHOTOS_PER_PAGE * 0.027 + 0.013
 
 prepare_page = secs("prepare_jobs1") / PAGES
 im_flatten_page = secs("im_flatten_set") / PAGES
@@ -91,6 +95,8 @@ targets = [
     ("Prepare per page ÷ floor sum", prepare_page / floor_sum, "≤ 1.5", prepare_page / floor_sum <= 1.5),
     ("same in processor time (see the notes)", prepare_page_cpu / floor_cpu_sum, "≤ 1.5",
      prepare_page_cpu / floor_cpu_sum <= 1.5),
+    ("Prepare per page ÷ floor at reference rates", prepare_page / reference_floor, "≤ 1.5",
+     prepare_page / reference_floor <= 1.5),
     ("ImageMagick per page ÷ prepare per page", im_page / prepare_page, "≥ 4", im_page / prepare_page >= 4),
     ("ImageMagick flatten ÷ ours (one page)", secs("im_flatten") / secs("ours_flatten"), "≥ 5",
      secs("im_flatten") / secs("ours_flatten") >= 5),
@@ -105,7 +111,7 @@ targets = [
 ]
 # An estimate of what --jobs 2 would give with both cores free: the processor
 # time of the parallel run spread over two cores, against the sequential run.
-ideal_throughput = secs("prepare_jobs1") / (cpu_secs("prepare_jobs2") / 2)
+ideal_throughput = cpu_secs("prepare_jobs1") / (cpu_secs("prepare_jobs2") / 2)
 
 out = []
 out.append("# Benchmark results\n")
@@ -138,6 +144,8 @@ for piece, seconds in floor.items():
     out.append(f"| {piece} | {seconds * 1e3:.1f} |")
 out.append(f"| **floor sum** | **{floor_sum * 1e3:.1f}** |")
 out.append(f"| floor sum, processor time | {floor_cpu_sum * 1e3:.1f} |")
+out.append(f"| floor sum at reference rates (PackBits 1.9 / 0.6 GB/s, 27 ms a photo, 13 ms a preview) | "
+           f"{reference_floor * 1e3:.1f} |")
 out.append(f"| prepare per page (--jobs 1) | {prepare_page * 1e3:.1f} |")
 out.append(f"| prepare per page (--jobs 1), processor time | {cpu_secs('prepare_jobs1') / PAGES * 1e3:.1f} |")
 out.append(f"| ImageMagick per page (flatten + round trip + {PHOTOS_PER_PAGE} photo resizes) | {im_page * 1e3:.1f} |")
@@ -149,8 +157,8 @@ for name, value, target, ok in targets:
     out.append(f"| {name} | {value:.2f} | {target} | {verdict(ok)} |")
 out.append("")
 out.append(f"Estimate: with both cores to itself, --jobs 2 would run at {ideal_throughput:.2f} × the throughput of --jobs 1 "
-           f"(its processor time, {cpu_secs('prepare_jobs2'):.2f} s, spread over two cores; --jobs 1 used "
-           f"{cpu_secs('prepare_jobs1'):.2f} s of processor time in {secs('prepare_jobs1'):.2f} s).\n")
+           f"(the processor time of --jobs 1, {cpu_secs('prepare_jobs1'):.2f} s, against that of --jobs 2, "
+           f"{cpu_secs('prepare_jobs2'):.2f} s, spread over two cores).\n")
 out.append(f"Masks after a round trip of the page ({masks.get('page', '?')} in the original): "
            f"ours {masks.get('ours', '?')}, ImageMagick {masks.get('im', '?')}.\n")
 out.append("## Micro-benchmarks (medians of 5)\n")

@@ -202,18 +202,27 @@ LayerImage DecodeJpegNearest(std::span<const std::uint8_t> data, std::string_vie
                                           " pixels: both sides must be at least 1");
     }
     LayerImage image(width, height, PixelFormat::pf24RGB);
-    const std::vector<int> columns = NearestSources(sourceWidth, width);
+    std::vector<std::size_t> offsets;  // of each destination pixel's source pixel in a scanline
+    offsets.reserve(static_cast<std::size_t>(width));
+    for (int column : NearestSources(sourceWidth, width)) offsets.push_back(3 * static_cast<std::size_t>(column));
     const std::vector<int> rows = NearestSources(sourceHeight, height);
-    std::vector<std::uint8_t> scanline(static_cast<std::size_t>(sourceWidth) * 3);
+    // One spare byte: pixels are copied four bytes at a time, the fourth
+    // overwritten by the next pixel (the last one is copied as three).
+    std::vector<std::uint8_t> scanline(static_cast<std::size_t>(sourceWidth) * 3 + 1);
     std::size_t next = 0;  // rows only grow, so each scanline serves a run of them
     ReadRows(
         d, sourceName, [&scanline](int) { return scanline.data(); },
         [&](int y) {
+            const std::size_t first = next;
             for (; next < rows.size() && rows[next] == y; ++next) {
                 std::uint8_t* out = image.Row(static_cast<int>(next));
-                for (std::size_t x = 0; x < columns.size(); ++x) {
-                    std::memcpy(out + 3 * x, scanline.data() + 3 * static_cast<std::size_t>(columns[x]), 3);
+                if (next > first) {  // an enlarged picture repeats the row just made
+                    std::memcpy(out, image.Row(static_cast<int>(first)), image.RowBytes());
+                    continue;
                 }
+                const std::size_t last = offsets.size() - 1;
+                for (std::size_t x = 0; x < last; ++x) std::memcpy(out + 3 * x, scanline.data() + offsets[x], 4);
+                std::memcpy(out + 3 * last, scanline.data() + offsets[last], 3);
             }
         });
     return image;
