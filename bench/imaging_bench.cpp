@@ -2,6 +2,8 @@
 // reported in pixels (items) per second.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "bench_fixtures.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/layer_drawing.h"
@@ -49,6 +51,21 @@ void BM_Flatten(benchmark::State& state) {
 }
 BENCHMARK(BM_Flatten)->Unit(benchmark::kMillisecond);
 
+// The merged image of a save, drawn 64 rows at a time as the writer asks for it.
+void BM_FlattenInStrips(benchmark::State& state) {
+    const LayeredDocument& page = FilledPage();
+    const PixelRect extent = DocumentExtent(page);
+    LayerImage strip;
+    for (auto _ : state) {
+        for (int y0 = 0; y0 < extent.height; y0 += 64) {
+            DrawLayerRows(page, extent, y0, std::min(extent.height, y0 + 64), strip);
+            benchmark::DoNotOptimize(strip.Pixels().data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t{extent.width} * extent.height);
+}
+BENCHMARK(BM_FlattenInStrips)->Unit(benchmark::kMillisecond);
+
 void BM_JpegEncodePreview(benchmark::State& state) {
     const LayerImage canvas = DrawLayers(FilledPage());
     JpegEncodeOptions options;
@@ -67,6 +84,15 @@ void BM_JpegDecodePhoto(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 3000 * 2000);
 }
 BENCHMARK(BM_JpegDecodePhoto)->Unit(benchmark::kMillisecond);
+
+// The photo as Prepare Templates decodes it: straight to a 1000-pixel-wide frame.
+void BM_JpegDecodePhotoNearest(benchmark::State& state) {
+    const Bytes& jpeg = PhotoJpeg();
+    const FitSize fit = [](int, int) { return std::pair{1000, 666}; };
+    for (auto _ : state) benchmark::DoNotOptimize(DecodeJpegNearest(jpeg, "photo", fit).Pixels().data());
+    state.SetItemsProcessed(state.iterations() * 3000 * 2000);
+}
+BENCHMARK(BM_JpegDecodePhotoNearest)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pfg::bench
