@@ -51,12 +51,28 @@ std::vector<Bytes> RowsOf(const LayeredDocument& page) {
 
 }  // namespace
 
+// The run's temporary folder, removed with its files when the program ends.
+class ScratchFolder {
+public:
+    ScratchFolder()
+        : path_(std::filesystem::temp_directory_path() / ("plateforge-bench-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 const std::filesystem::path& PageFile() {
-    static const std::filesystem::path file = [] {
-        const auto dir = std::filesystem::temp_directory_path() / ("plateforge-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        return dir / "page.psd";
-    }();
+    static const ScratchFolder scratch;
+    static const std::filesystem::path file = scratch.Path() / "page.psd";
     return file;
 }
 
