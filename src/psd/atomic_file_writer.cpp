@@ -40,12 +40,21 @@ std::string RandomSuffix() {
     return s;
 }
 
+// ".<name>." : temporary files sit hidden beside their target and name it.
+// Built by appending: g++ 12 warns falsely (-Wrestrict) on "." + string at -O3.
+std::string TempPrefix(const std::filesystem::path& target) {
+    std::string prefix(1, '.');
+    prefix += target.filename().string();
+    prefix += '.';
+    return prefix;
+}
+
 // Temporary files of earlier saves of the same target that were killed
 // before they could remove them (SIGKILL, power loss). A live save holds a
 // lock on its temporary file, so one that can be locked has no owner left.
 // Called with the target locked: no other save of it can be starting.
 void RemoveStaleTemps(const std::filesystem::path& target) {
-    const std::string prefix = "." + target.filename().string() + ".";
+    const std::string prefix = TempPrefix(target);
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), ec)) {
         const std::string name = entry.path().filename().string();
@@ -101,7 +110,7 @@ void AtomicFileWriter::CheckTarget() {
 
 void AtomicFileWriter::CreateTemp() {
     const std::filesystem::path folder = target_.parent_path();
-    const std::string stem = "." + target_.filename().string() + ".";
+    const std::string stem = TempPrefix(target_);
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp_ = folder / (stem + RandomSuffix() + ".tmp");
         // 0666 lets the umask decide, as for any new file; an existing file's bits are copied below.
