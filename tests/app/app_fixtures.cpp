@@ -42,15 +42,6 @@ void SaveTwoFrameTemplate(const std::filesystem::path& file) {
     SaveToFilePSD(document, file);
 }
 
-void WriteSolidJpeg(const std::filesystem::path& file, int widthPx, int heightPx, RgbColor color) {
-    LayerImage image(widthPx, heightPx, PixelFormat::pf24RGB);
-    image.Fill(color);
-    const auto bytes = EncodeJpeg(image, JpegEncodeOptions{.quality = 95});
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 void MakeInstallFolder(const std::filesystem::path& folder, bool withBackground) {
     WriteSolidJpeg(folder / "Photos" / "Landscape" / "green.jpg", 60, 40, {30, 200, 30});
     WriteSolidJpeg(folder / "Photos" / "Portrait" / "blue.jpg", 20, 40, {30, 30, 200});

@@ -9,6 +9,8 @@
 
 #include "document/rgb_color.h"
 
+#include "support/picture_fixtures.h"
+
 namespace pfg::apptest {
 
 // A template of 60 x 40: a white background, a landscape frame (30 x 20 at
@@ -16,7 +18,7 @@ namespace pfg::apptest {
 // Tagged, it counts one landscape and one portrait frame.
 void SaveTwoFrameTemplate(const std::filesystem::path& file);
 
-void WriteSolidJpeg(const std::filesystem::path& file, int widthPx, int heightPx, RgbColor color);
+using test::WriteSolidJpeg;
 
 // An install folder with one green landscape and one blue portrait photo and,
 // when asked, one background picture.

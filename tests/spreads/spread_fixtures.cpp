@@ -36,15 +36,6 @@ void SaveTemplate(const std::filesystem::path& file, const std::vector<Layer>& l
     SaveToFilePSD(document, file);
 }
 
-void WriteSolidJpeg(const std::filesystem::path& file, int widthPx, int heightPx, RgbColor color) {
-    LayerImage image(widthPx, heightPx, PixelFormat::pf24RGB);
-    image.Fill(color);
-    const auto bytes = EncodeJpeg(image, JpegEncodeOptions{.quality = 95});
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 RgbColor PixelAt(const LayerImage& image, int x, int y) {
     const std::uint8_t* p = image.Row(y) + static_cast<std::size_t>(x) * 3;
     return {p[2], p[1], p[0]};  // pf24RGB keeps blue first

@@ -5,6 +5,7 @@
 
 #include "document/layer.h"
 #include "document/rgb_color.h"
+#include "support/picture_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,6 @@ Layer TransparentLayer(int widthPx, int heightPx);
 // Saves the layers (the first one becomes layer 0) as a PSD template.
 void SaveTemplate(const std::filesystem::path& file, const std::vector<Layer>& layers);
 
-void WriteSolidJpeg(const std::filesystem::path& file, int widthPx, int heightPx, RgbColor color);
 
 RgbColor PixelAt(const LayerImage& image, int x, int y);
 

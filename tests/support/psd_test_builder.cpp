@@ -193,22 +193,11 @@ Bytes RawComposite(const std::vector<std::vector<Bytes>>& planes) {
     return w.Data();
 }
 
+// The composite's row counts and rows run on across channels, as one plane of all their rows.
 Bytes PackBitsComposite(const std::vector<std::vector<Bytes>>& planes, bool wideCounts) {
-    BeWriter w;
-    w.U16(1);
-    std::vector<Bytes> packed;
-    for (const auto& plane : planes) {
-        for (const auto& r : plane) packed.push_back(PackRow(r));
-    }
-    for (const auto& p : packed) {
-        if (wideCounts) {
-            w.U32(static_cast<std::uint32_t>(p.size()));
-        } else {
-            w.U16(static_cast<std::uint16_t>(p.size()));
-        }
-    }
-    for (const auto& p : packed) w.Append(p);
-    return w.Data();
+    std::vector<Bytes> rows;
+    for (const auto& plane : planes) rows.insert(rows.end(), plane.begin(), plane.end());
+    return PackBitsPlane(rows, wideCounts);
 }
 
 std::vector<Bytes> Rows(int w, int h, std::uint8_t value) {
