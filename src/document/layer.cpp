@@ -16,6 +16,12 @@ void Layer::SetDefaults() {
     Name.clear();
     Locked = false;
     Cropped = false;
+    BlendMode = "norm";
+    Clipped = false;
+    MaskDefaultColor = 0;
+    MaskDisabled = false;
+    Groups.clear();
+    OpacityByteOffset.reset();
 }
 
 }  // namespace pfg

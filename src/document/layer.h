@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "document/layer_group.h"
 #include "document/layer_image.h"
 
 namespace pfg {
@@ -18,6 +22,20 @@ struct Layer {
     std::string Name;     // UTF-8
     bool Locked = false;
     bool Cropped = false;  // drawn only inside layer 0's rectangle
+
+    // How the layer meets what lies below it; kept from the file it came from.
+    std::string BlendMode = "norm";  // four-character key of the stored format
+    bool Clipped = false;            // drawn only where the base layer below it has coverage
+    // Only for mask layers: the colour outside the mask's rectangle, and a mask
+    // the designer switched off (it then hides nothing).
+    std::uint8_t MaskDefaultColor = 0;
+    bool MaskDisabled = false;
+    // Enclosing folders, outermost first; empty for a layer at the top level.
+    std::vector<LayerGroup> Groups;
+    // Where this layer's opacity byte sits in the file it was loaded from, so
+    // that a batch can change exactly that byte; empty for layers not from a
+    // file. A mask layer has none: it shares its owner's record.
+    std::optional<std::uint64_t> OpacityByteOffset;
 
     // The drawn size is always the image's own size in this system.
     int Width() const { return Image.Width(); }
