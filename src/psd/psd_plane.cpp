@@ -8,6 +8,10 @@
 
 namespace pfg {
 
+namespace {
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+}
+
 std::uint64_t PsdStoredRowBytes(std::uint64_t widthPx, int depth) {
     // widthPx is at most 300 000 and depth at most 16 here, far from overflow.
     return (widthPx * static_cast<std::uint64_t>(depth) + 7) / 8;
@@ -46,12 +50,30 @@ PsdPlane PsdOpenPlane(PsdByteReader& in, std::uint16_t compression, std::uint64_
     const std::uint64_t planeBytes = rows * storedRowBytes;  // both bounded far below 2^32 each
     if (compression == kPsdRaw && !tolerateShort) in.Require(planeBytes, "raw rows");
     if (compression == kPsdZip || compression == kPsdZipPredicted) {
-        constexpr std::uint64_t kMaxDeflateRatio = 1032;
         if (!tolerateShort) in.Require((planeBytes + kMaxDeflateRatio - 1) / kMaxDeflateRatio, "zip data");
         plane.zip = std::make_unique<PsdZipRows>(in, in.Remaining(), compression == kPsdZipPredicted, depth,
                                                  limits.zipChunkBytes);
     }
     return plane;
+}
+
+std::uint64_t PsdRowsPresent(const PsdByteReader& in, const PsdPlane& plane, std::uint64_t rows) {
+    const std::uint64_t left = in.Remaining();
+    if (plane.compression == kPsdPackBits) {
+        if (plane.cutShort) return 0;  // the count table itself ran out: no row is read
+        std::uint64_t used = 0;
+        const std::uint64_t listed = std::min<std::uint64_t>(rows, plane.RowByteCounts.size());
+        for (std::uint64_t i = 0; i < listed; ++i) {
+            used += plane.RowByteCounts[i];
+            if (used > left) return i;
+        }
+        return listed;
+    }
+    if (plane.computedRowBytes == 0) return rows;
+    const bool inflating = plane.compression == kPsdZip || plane.compression == kPsdZipPredicted;
+    // left x 1032 stays below 2^64: left is a file size.
+    const std::uint64_t reachable = inflating ? left * kMaxDeflateRatio : left;
+    return std::min(rows, reachable / plane.computedRowBytes);
 }
 
 void PsdReadRow(PsdByteReader& in, PsdPlane& plane, std::span<std::uint8_t> buffer) {

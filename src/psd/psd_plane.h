@@ -43,6 +43,12 @@ PsdPlane PsdOpenPlane(PsdByteReader& in, std::uint16_t compression, std::uint64_
 // leave its end as it was when they come short; unknown codes read nothing.
 void PsdReadRow(PsdByteReader& in, PsdPlane& plane, std::span<std::uint8_t> buffer);
 
+// How many of the plane's first `rows` rows the bytes left in the reader can
+// hold, for a plane that may end early: raw rows need every byte, PackBits rows
+// their stored counts, and deflate expands at most 1032-fold. Whatever is
+// allocated for such a plane is sized by this, never by the declared size.
+std::uint64_t PsdRowsPresent(const PsdByteReader& in, const PsdPlane& plane, std::uint64_t rows);
+
 // Bytes of one stored row: (width x depth + 7) / 8, checked in 64 bits.
 std::uint64_t PsdStoredRowBytes(std::uint64_t widthPx, int depth);
 

@@ -37,10 +37,14 @@ bool ReadLayerInfo(TPSDReaderContext& ctx) {
     // its transparency; the records are the same.
     const auto count = static_cast<std::uint32_t>(std::abs(static_cast<int>(signedCount)));
     if (count == 0) return false;
-    ctx.sawLayerRecords = true;
     // A single record is read even without LoadLayers: the loader uses its
     // transparency to cut the merged image.
-    if ((count > 1 && !ctx.LoadLayers) || !ctx.layers) return true;
+    if ((count > 1 && !ctx.LoadLayers) || !ctx.layers) {
+        // Records left unread cannot be checked for pixel data; the composite
+        // is still allocated only for the rows the file holds.
+        ctx.layerPixelsPresent = true;
+        return true;
+    }
     const auto records = PsdReadLayerRecords(ctx, count);
     PsdReadLayerChannels(ctx, records, in.Position());
     return true;

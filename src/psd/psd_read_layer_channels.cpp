@@ -79,6 +79,19 @@ void DecodeLayerPlane(TPSDReaderContext& ctx, const PsdLayerRecord& r, std::size
     PsdReadChannel(ctx, out.layer->Image, *mapping, channel.id, shape, plane);
 }
 
+// Whether any record has a plane with pixels and data behind it (more than a
+// compression code). Called once the channel data is known to be in the file.
+bool AnyPixelData(const std::vector<PsdLayerRecord>& records) {
+    for (const auto& r : records) {
+        const bool hasArea = (r.Width() > 0 && r.Height() > 0) || (r.MaskWidth() > 0 && r.MaskHeight() > 0);
+        if (!hasArea) continue;
+        for (const auto& channel : r.channels) {
+            if (channel.length > 2) return true;
+        }
+    }
+    return false;
+}
+
 std::int64_t TotalRows(const std::vector<PsdLayerRecord>& records) {
     std::int64_t total = 0;
     for (const auto& r : records) total += RowsOf(r);
@@ -107,6 +120,7 @@ void PsdReadLayerChannels(TPSDReaderContext& ctx, const std::vector<PsdLayerReco
     std::uint64_t total = 0;
     for (const auto& r : records) total = ChannelBytes(ctx, r, total);
     in.Require(total, "layer channel data");
+    if (AnyPixelData(records)) ctx.layerPixelsPresent = true;
 
     ctx.XProgress.Restart(TotalRows(records));
     const std::string& select = ctx.params.PSD_SelectLayer;

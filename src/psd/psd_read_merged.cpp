@@ -14,9 +14,7 @@ void PsdReadMergedImage(TPSDReaderContext& ctx) {
     const auto mapping = PsdMapPixels(ctx.header.Depth, ctx.header.Mode);
     if (!mapping) return;  // the target stays as it was
     PsdByteReader& in = ctx.Stream;
-    // Cut-off composites behind complete layers are common enough in the wild
-    // (writers that crash while saving the preview) to keep what is there.
-    const bool tolerate = ctx.sawLayerRecords;
+    const bool tolerate = ctx.layerPixelsPresent;
     if (tolerate && in.Remaining() < 2) return;
     const std::uint16_t compression = in.U16("merged image compression");
     const std::uint64_t rows = ctx.header.Rows;
@@ -27,7 +25,9 @@ void PsdReadMergedImage(TPSDReaderContext& ctx) {
     ctx.XProgress.Restart(static_cast<std::int64_t>(rows * channels));
     PsdPlaneShape shape;
     shape.widthPx = static_cast<int>(ctx.header.Columns);
-    shape.heightPx = static_cast<int>(rows);
+    // A short composite is kept only as far as its bytes go, so its memory is
+    // what the file justifies rather than what the header claims.
+    shape.heightPx = static_cast<int>(tolerate ? PsdRowsPresent(in, plane, rows) : rows);
     shape.storedDepth = ctx.header.Depth;
     shape.label = in.Name() + ": merged image";
     if (shape.widthPx == 0 || shape.heightPx == 0) return;

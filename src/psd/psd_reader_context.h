@@ -38,9 +38,11 @@ struct TPSDReaderContext {
     LayerImage* MergedBitmap = nullptr;
     bool thumbnailLoaded = false;
     bool hasICC = false;
-    // The file held layer records; a merged composite cut short after them is
-    // kept as far as it goes instead of failing the load.
-    bool sawLayerRecords = false;
+    // Layer pixel data stood in the file before the merged composite, so a
+    // composite cut short after it is kept as far as it goes instead of failing
+    // the load (writers that crash while saving the preview). A record count
+    // alone does not earn this: it costs a hostile file four bytes.
+    bool layerPixelsPresent = false;
     std::uint64_t decodedBytes = 0;
 
     // Counts pixel memory against limits.maxDecodedBytes before it is allocated.

@@ -56,6 +56,15 @@ std::vector<Claim> Claims() {
         psd.merged = {0, 0};
         claims.push_back({"MaximumLayerNoData" + std::to_string(code), psd, {}});
     }
+    for (std::uint8_t code : {0, 1, 2}) {
+        // A record count without pixel data behind it does not excuse a
+        // composite that is cut short.
+        test::TestPsd psd = Canvas(1, 30000, 30000);
+        test::TestLayer empty = HugeLayer(0, 0, 0);
+        psd.layers.push_back(empty);
+        psd.merged = {0, code};
+        claims.push_back({"EmptyLayerShortComposite" + std::to_string(code), psd, {}});
+    }
     {
         test::TestPsd psd = Canvas(1, 100, 100);
         psd.layers.push_back(HugeLayer(30001, 20, 1));
@@ -92,6 +101,32 @@ TEST_P(HugeClaim, RefusedBeforeAllocation) {
 
 INSTANTIATE_TEST_SUITE_P(Claims, HugeClaim, ::testing::ValuesIn(Claims()),
                          [](const auto& info) { return info.param.name; });
+
+// A composite cut short behind real layer data is kept, but only as far as its
+// bytes go: the header's canvas alone earns no memory.
+TEST(ShortComposite, KeptOnlyForTheRowsItsBytesHold) {
+    constexpr std::uint32_t kWidth = 30000;
+    test::TestPsd psd = Canvas(1, kWidth, 30000);
+    test::TestLayer layer;
+    layer.bottom = 2;
+    layer.right = 2;
+    for (std::int16_t id : {-1, 0, 1, 2}) layer.channels.push_back({id, test::RawPlane(test::Rows(2, 2, 200))});
+    psd.layers.push_back(layer);
+    const Bytes twoRows(2 * kWidth, 90);
+    psd.merged = {0, 0};
+    psd.merged.insert(psd.merged.end(), twoRows.begin(), twoRows.end());
+    const Bytes bytes = test::BuildPsd(psd);
+
+    LayeredDocument document;
+    document.Params().PSD_LoadLayers = false;
+    MemoryInputStream stream(bytes, "short.psd");
+    test::AllocationProbe probe;
+    ASSERT_TRUE(LoadFromStreamPSD(document, stream));
+    EXPECT_LT(probe.LargestBytes(), 4u << 20);
+    const LayerImage& image = document.CurrentLayer().Image;
+    EXPECT_EQ(image.Width(), static_cast<int>(kWidth));
+    EXPECT_EQ(image.Height(), 2);
+}
 
 }  // namespace
 }  // namespace pfg
