@@ -92,6 +92,43 @@ bool AnyPixelData(const std::vector<PsdLayerRecord>& records) {
     return false;
 }
 
+// The pixel memory every record's planes will take once decoded, as the
+// decoders allocate it (one image per record, a transparency plane, a mask).
+std::uint64_t ClaimedPixelBytes(const TPSDReaderContext& ctx, const PsdLayerRecord& r) {
+    const auto mapping = PsdMapPixels(ctx.header.Depth, ctx.header.Mode);
+    const bool maskable = ctx.header.Depth == 8 || ctx.header.Depth == 16;
+    const auto area = static_cast<std::uint64_t>(r.Width()) * static_cast<std::uint64_t>(r.Height());
+    bool image = false;
+    bool alpha = false;
+    bool mask = false;
+    for (const auto& channel : r.channels) {
+        if (channel.length < 2) continue;  // never decoded
+        if (channel.id == kUserMaskId) mask = maskable;
+        if (mapping && mapping->IsColour(channel.id)) image = true;
+        if (mapping && mapping->IsAlpha(channel.id)) image = alpha = true;
+    }
+    std::uint64_t bytes = 0;
+    if (image && area > 0) bytes += RowBytes(mapping->format, static_cast<std::uint64_t>(r.Width())) * r.Height();
+    if (alpha) bytes += area;
+    if (mask) bytes += static_cast<std::uint64_t>(r.MaskWidth()) * static_cast<std::uint64_t>(r.MaskHeight());
+    return bytes;
+}
+
+// Planes are charged one by one as they are decoded; a file whose layers
+// together claim more than the load may take is refused before the first of
+// them is allocated instead of after gigabytes of them.
+void CheckPixelClaims(const TPSDReaderContext& ctx, const std::vector<PsdLayerRecord>& records) {
+    // Each record's claim is below 2^43 (sides of at most 300 000, 8 bytes a
+    // pixel) and there are at most 65 535 records: the sum stays in 64 bits.
+    std::uint64_t total = 0;
+    for (const auto& r : records) total += ClaimedPixelBytes(ctx, r);
+    if (total > ctx.limits.maxDecodedBytes - ctx.decodedBytes) {
+        throw Error(ErrorKind::Limit, ctx.Stream.Name() + ": the layers need " + std::to_string(total) +
+                                          " bytes of pixels, which exceeds the limit of " +
+                                          std::to_string(ctx.limits.maxDecodedBytes));
+    }
+}
+
 std::int64_t TotalRows(const std::vector<PsdLayerRecord>& records) {
     std::int64_t total = 0;
     for (const auto& r : records) total += RowsOf(r);
@@ -121,6 +158,7 @@ void PsdReadLayerChannels(TPSDReaderContext& ctx, const std::vector<PsdLayerReco
     for (const auto& r : records) total = ChannelBytes(ctx, r, total);
     in.Require(total, "layer channel data");
     if (AnyPixelData(records)) ctx.layerPixelsPresent = true;
+    if (ctx.params.PSD_SelectLayer.empty()) CheckPixelClaims(ctx, records);
 
     ctx.XProgress.Restart(TotalRows(records));
     const std::string& select = ctx.params.PSD_SelectLayer;

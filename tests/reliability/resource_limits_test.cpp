@@ -65,6 +65,34 @@ std::vector<Claim> Claims() {
         psd.merged = {0, code};
         claims.push_back({"EmptyLayerShortComposite" + std::to_string(code), psd, {}});
     }
+    // The default limits themselves, each claimed one beyond.
+    {
+        test::TestPsd psd = Canvas(1, 10, 10);
+        psd.layers.resize(8001);
+        claims.push_back({"LayerCountBeyondDefault", psd, {"layer count 8001", "8000"}});
+    }
+    {
+        test::TestPsd psd = Canvas(1, 10, 10);
+        test::TestLayer layer;
+        layer.channels.assign(65, test::TestChannel{0, {0, 0}});
+        psd.layers.push_back(layer);
+        claims.push_back({"ChannelCountBeyondDefault", psd, {"channel count 65", "64"}});
+    }
+    {
+        test::TestPsd psd = Canvas(1, 10, 10);
+        psd.resources = test::Resource(1061, "", Bytes((64u << 20) + 1, 0));
+        claims.push_back({"ResourceBeyondDefault", psd, {"67108865", "67108864"}});
+    }
+    {
+        // 45 761 x 187 713 = 2^33 + 1: one byte of mask beyond 8 GiB, claimed
+        // by two bytes of channel data.
+        test::TestPsd psd = Canvas(2, 10, 10);
+        test::TestLayer layer;
+        layer.maskData = test::MaskData(0, 0, 187713, 45761);
+        layer.channels.push_back({-2, {0, 2}});
+        psd.layers.push_back(layer);
+        claims.push_back({"PixelMemoryBeyondDefault", psd, {"8589934593", "8589934592"}});
+    }
     {
         test::TestPsd psd = Canvas(1, 100, 100);
         psd.layers.push_back(HugeLayer(30001, 20, 1));
@@ -92,6 +120,7 @@ TEST_P(HugeClaim, RefusedBeforeAllocation) {
         ADD_FAILURE() << "loaded";
     } catch (const Error& e) {
         const std::string message = e.what();
+        if (!claim.mustName.empty()) EXPECT_EQ(e.Kind(), ErrorKind::Limit) << message;
         EXPECT_NE(message.find("claims.psd"), std::string::npos) << message;
         for (const std::string& part : claim.mustName) EXPECT_NE(message.find(part), std::string::npos) << message;
     }
