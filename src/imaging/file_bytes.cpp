@@ -1,7 +1,6 @@
 #include "imaging/file_bytes.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <cstring>
 
 #include "document/error.h"
+#include "imaging/temp_files.h"
 
 namespace pfg {
 namespace {
@@ -26,12 +26,6 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int Get() const { return fd_; }
-    // Closes now so that a failing close (delayed write errors) can be reported.
-    int Close() {
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc;
-    }
 
 private:
     int fd_;
@@ -114,18 +108,24 @@ void WriteFileReplacing(const std::filesystem::path& file, std::span<const std::
     // were it opened for writing; the rename alone would not refuse it.
     if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0) ThrowCannotCreate(file, errno);
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    std::string pattern = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
+    RemoveStaleTempFiles(folder);
+    std::filesystem::path temp;
+    const int fd = CreateLockedTempFile(file, temp);
     if (fd < 0) ThrowCannotCreate(file, errno);
     FileDescriptor handle(fd);
-    PendingFile pending(pattern);
-    // mkstemp creates the file private to its owner; a picture is readable by all.
-    if (::fchmod(fd, 0644) != 0 || !WriteAll(fd, bytes) || handle.Close() != 0) {
+    PendingFile pending(temp.string());
+    // A temporary file is created private to its owner; a picture is readable by
+    // all. Flushed before the rename, so that after a crash the name holds
+    // either the old file or the whole new one, never an empty one.
+    if (::fchmod(fd, 0644) != 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0) {
         const int error = errno;
         throw Error(ErrorKind::Io, "Cannot write file \"" + DisplayPath(file) + "\". " + std::strerror(error));
     }
+    // Renamed while still open and locked, so that no sweep of leftovers can
+    // take it for one; the data is on disk already.
     if (::rename(pending.Path().c_str(), file.c_str()) != 0) ThrowCannotCreate(file, errno);
     pending.Commit();
+    SyncFolder(folder);
 }
 
 }  // namespace pfg

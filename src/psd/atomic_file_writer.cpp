@@ -7,9 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 
 #include "document/error.h"
+#include "imaging/temp_files.h"
 
 namespace pfg {
 
@@ -30,40 +30,6 @@ std::filesystem::path RealTarget(const std::filesystem::path& file) {
     if (!std::filesystem::is_symlink(file, ec)) return file;
     std::filesystem::path real = std::filesystem::canonical(file, ec);
     return ec ? file : real;
-}
-
-std::string RandomSuffix() {
-    static thread_local std::mt19937_64 rng{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
-    static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string s(8, 'x');
-    for (char& c : s) c = kDigits[rng() % (sizeof(kDigits) - 1)];
-    return s;
-}
-
-// ".<name>." : temporary files sit hidden beside their target and name it.
-// Built by appending: g++ 12 warns falsely (-Wrestrict) on "." + string at -O3.
-std::string TempPrefix(const std::filesystem::path& target) {
-    std::string prefix(1, '.');
-    prefix += target.filename().string();
-    prefix += '.';
-    return prefix;
-}
-
-// Temporary files of earlier saves of the same target that were killed
-// before they could remove them (SIGKILL, power loss). A live save holds a
-// lock on its temporary file, so one that can be locked has no owner left.
-// Called with the target locked: no other save of it can be starting.
-void RemoveStaleTemps(const std::filesystem::path& target) {
-    const std::string prefix = TempPrefix(target);
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), ec)) {
-        const std::string name = entry.path().filename().string();
-        if (!name.starts_with(prefix) || !name.ends_with(".tmp") || name.size() != prefix.size() + 8 + 4) continue;
-        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0) continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(entry.path().c_str());
-        ::close(fd);
-    }
 }
 
 }  // namespace
@@ -105,28 +71,12 @@ void AtomicFileWriter::CheckTarget() {
         lockFd_ = -1;
         ThrowCannotCreate(displayName_, err);
     }
-    if (lockFd_ >= 0) RemoveStaleTemps(target_);
+    if (lockFd_ >= 0) RemoveStaleTempFiles(target_.parent_path());
 }
 
 void AtomicFileWriter::CreateTemp() {
-    const std::filesystem::path folder = target_.parent_path();
-    const std::string stem = TempPrefix(target_);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp_ = folder / (stem + RandomSuffix() + ".tmp");
-        // 0666 lets the umask decide, as for any new file; an existing file's bits are copied below.
-        fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0) break;
-        if (errno != EEXIST) {
-            const int err = errno;
-            temp_.clear();
-            ThrowCannotCreate(displayName_, err);
-        }
-    }
-    if (fd_ < 0) {
-        temp_.clear();
-        ThrowCannotCreate(displayName_, EEXIST);
-    }
-    ::flock(fd_, LOCK_EX | LOCK_NB);
+    fd_ = CreateLockedTempFile(target_, temp_);
+    if (fd_ < 0) ThrowCannotCreate(displayName_, errno);
     if (hadTarget_) {
         // Ownership can only be kept by a privileged process; elsewhere it stays the writer's.
         const int chownResult = ::fchown(fd_, oldUid_, oldGid_);
@@ -140,20 +90,14 @@ void AtomicFileWriter::Commit() {
     if (::fsync(fd_) != 0) {
         throw Error(ErrorKind::Io, "Cannot write file \"" + displayName_ + "\". " + std::strerror(errno));
     }
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) {
-        throw Error(ErrorKind::Io, "Cannot write file \"" + displayName_ + "\". " + std::strerror(errno));
-    }
+    // Renamed while still open and locked, so that no sweep of leftovers can
+    // take it for one; the data is on disk already, so closing cannot lose it.
     if (::rename(temp_.c_str(), target_.c_str()) != 0) ThrowCannotCreate(displayName_, errno);
     committed_ = true;
-    // Make the rename itself durable; a failure here cannot undo it, so it is not reported.
-    const int dirFd = ::open(target_.parent_path().empty() ? "." : target_.parent_path().c_str(),
-                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    stream_.reset();
+    ::close(fd_);
+    fd_ = -1;
+    SyncFolder(target_.parent_path());
     if (lockFd_ >= 0) ::close(lockFd_);
     lockFd_ = -1;
 }

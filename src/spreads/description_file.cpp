@@ -1,26 +1,16 @@
 #include "spreads/description_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
+#include <cstdint>
+#include <span>
 
-#include "document/error.h"
+#include "imaging/file_bytes.h"
 #include "psd/windows1252.h"
 
 namespace pfg {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 std::string Line(std::string_view utf8) { return EncodeWindows1252(utf8, utf8.size()) + "\r\n"; }
-
-[[noreturn]] void RaiseWriteError(const std::filesystem::path& file, int error) {
-    throw Error(ErrorKind::Io, file.string() + ": cannot write the description file: " + std::strerror(error));
-}
 
 }  // namespace
 
@@ -34,15 +24,9 @@ std::string DescriptionFileBytes(std::string_view leftStem, std::string_view rig
 
 void WriteDescriptionFile(const std::filesystem::path& file, std::string_view leftStem, std::string_view rightStem,
                           std::string_view backgroundFileName) {
-    const std::string bytes = DescriptionFileBytes(leftStem, rightStem, backgroundFileName);
-    errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(file.c_str(), "wb"));
-    if (!out) RaiseWriteError(file, errno);
-    if (std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size() || std::fflush(out.get()) != 0) {
-        RaiseWriteError(file, errno);
-    }
-    // fclose reports write-back failures (a full disk) that fflush may not.
-    if (std::fclose(out.release()) != 0) RaiseWriteError(file, errno);
+    const std::string text = DescriptionFileBytes(leftStem, rightStem, backgroundFileName);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
+    WriteFileReplacing(file, std::span<const std::uint8_t>(data, text.size()));
 }
 
 }  // namespace pfg

@@ -3,6 +3,8 @@
 // stray temporary file.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 #include "document/error.h"
+#include "imaging/file_bytes.h"
 #include "psd/atomic_file_writer.h"
 #include "psd/output_stream.h"
 #include "psd/psd_loader.h"
@@ -166,25 +169,38 @@ TEST(InterruptedSave, ShortWritesOfTheSystemLeaveOldTemplate) {
     EXPECT_TRUE(test::TemporaryFiles(dir.Path()).empty());
 }
 
-// What a killed save leaves (its temporary file, no longer locked) goes with
-// the next save of the same file; a temporary file still locked by a live
-// save, and those of other files, stay.
-TEST(InterruptedSave, NextSaveRemovesTemporaryFileOfAKilledSave) {
-    test::TempDir dir;
-    SaveCase c = MakeCase(dir, "page.psd");
-    const fs::path stale = dir / ".page.psd.k1lled00.tmp";
-    const fs::path live = dir / ".page.psd.l1ve0000.tmp";
-    const fs::path other = dir / ".other.psd.k1lled00.tmp";
-    for (const fs::path& file : {stale, live, other}) test::WriteBytes(file, c.before);
-    const int liveFd = ::open(live.c_str(), O_RDONLY);
-    ASSERT_GE(liveFd, 0);
-    ASSERT_EQ(::flock(liveFd, LOCK_EX | LOCK_NB), 0);
-    SaveToFilePSD(c.edited, c.file);
-    ::close(liveFd);
-    EXPECT_FALSE(fs::exists(stale));
-    EXPECT_TRUE(fs::exists(live));
-    EXPECT_TRUE(fs::exists(other));
-    EXPECT_EQ(test::ReadBytes(c.file), c.expected);
+// What a killed run leaves (temporary files no longer locked) goes with the
+// next write into the same folder, whichever file it writes and whichever
+// writer: the template save and the picture writer alike. A temporary file
+// still locked by a live writer stays, and so do the user's own hidden files.
+TEST(InterruptedSave, NextWriteIntoTheFolderRemovesLeftoversOfKilledRuns) {
+    struct Writer {
+        std::string name;
+        std::function<void(SaveCase&)> write;
+    };
+    const std::vector<Writer> writers = {
+        {"template save", [](SaveCase& c) { SaveToFilePSD(c.edited, c.file); }},
+        {"picture write", [](SaveCase& c) { WriteFileReplacing(c.file.parent_path() / "preview.jpg", c.before); }},
+    };
+    for (const Writer& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        test::TempDir dir;
+        SaveCase c = MakeCase(dir, "page.psd");
+        const fs::path stale = dir / ".page.psd.k1lled00.tmp";
+        const fs::path otherStale = dir / ".other.jpg.k1lled00.tmp";
+        const fs::path live = dir / ".page.psd.l1ve0000.tmp";
+        const fs::path users = dir / ".notes.tmp";
+        for (const fs::path& file : {stale, otherStale, live, users}) test::WriteBytes(file, c.before);
+        const int liveFd = ::open(live.c_str(), O_RDONLY);
+        ASSERT_GE(liveFd, 0);
+        ASSERT_EQ(::flock(liveFd, LOCK_EX | LOCK_NB), 0);
+        writer.write(c);
+        ::close(liveFd);
+        EXPECT_FALSE(fs::exists(stale));
+        EXPECT_FALSE(fs::exists(otherStale));
+        EXPECT_TRUE(fs::exists(live));
+        EXPECT_TRUE(fs::exists(users));
+    }
 }
 
 }  // namespace
