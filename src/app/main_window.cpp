@@ -1,7 +1,10 @@
 #include "app/main_window.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
+#include <QFileDialog>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -12,6 +15,9 @@
 #include "app/window_fonts.h"
 #include "app/window_placement.h"
 #include "preparation/prepare_templates.h"
+#include "studio/chosen_studio_folder.h"
+#include "studio/program_version.h"
+#include "studio/studio_first_use.h"
 
 namespace pfg {
 
@@ -27,7 +33,7 @@ constexpr QColor kViewBackground{222, 227, 243};
 
 // Every control below is owned by its Qt parent.
 TfrmMain::TfrmMain(const QString& installFolder, QWidget* parent)
-    : QWidget(parent), installFolder_(installFolder), destinationFolder_(QDir::currentPath()) {
+    : QWidget(parent), installFolder_(installFolder) {
     setWindowTitle("Quorvel pro - Plateforge -");
     setFont(WindowFont(11));
     auto* layout = new QVBoxLayout(this);
@@ -35,9 +41,12 @@ TfrmMain::TfrmMain(const QString& installFolder, QWidget* parent)
     layout->setSpacing(0);
     BuildSourcePanel();
     BuildButtonPanel();
+    BuildStudioLine();
     BuildProgressPanel();
+    BuildContextMenu();
     layout->addWidget(Panel2, 1);
     layout->addWidget(Panel3);
+    layout->addWidget(lblStudioFolder);
     layout->addWidget(Panel1);
     resize(kClientWidthPx, kClientHeightPx);
     CentreOnScreen(*this);
@@ -99,6 +108,31 @@ void TfrmMain::BuildButtonPanel() {
     connect(cmdProcessThumbnails, &QPushButton::clicked, this, &TfrmMain::cmdProcessThumbnailsClick);
 }
 
+void TfrmMain::BuildStudioLine() {
+    lblStudioFolder = new QLabel(this);
+    lblStudioFolder->setObjectName("lblStudioFolder");
+    lblStudioFolder->setContentsMargins(9, 0, 9, 2);
+    // A long path is cut at the window's edge rather than widening the window.
+    lblStudioFolder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    ShowStudioFolder();
+}
+
+void TfrmMain::ShowStudioFolder() {
+    lblStudioFolder->setText("Studio folder: " + QDir::toNativeSeparators(installFolder_));
+    lblStudioFolder->setToolTip(QDir::toNativeSeparators(installFolder_));
+}
+
+void TfrmMain::BuildContextMenu() {
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    actOpenStudioFolder = new QAction("Open studio folder", this);
+    actChooseStudioFolder = new QAction("Choose studio folder\u2026", this);
+    actAbout = new QAction("About Plateforge", this);
+    connect(actOpenStudioFolder, &QAction::triggered, this, &TfrmMain::OpenStudioFolder);
+    connect(actChooseStudioFolder, &QAction::triggered, this, &TfrmMain::ChooseStudioFolder);
+    connect(actAbout, &QAction::triggered, this, &TfrmMain::ShowAbout);
+    addActions({actOpenStudioFolder, actChooseStudioFolder, actAbout});
+}
+
 void TfrmMain::BuildProgressPanel() {
     Panel1 = new QWidget(this);
     Panel1->setObjectName("Panel1");
@@ -123,7 +157,6 @@ void TfrmMain::cmdPrepareTemplatesClick() {
         inputs.installFolder = ToPath(installFolder_);
         inputs.sourceFolder = [this] { return ToPath(dirSrc->Folder()); };
         inputs.sourceNames = [this] { return flbSrc->Names(); };
-        inputs.destinationText = destinationFolder_.toStdString();
         PrepareTemplates(ivMain->Document(), inputs, hooks);
     } catch (const std::exception& e) {
         ShowModalMessage(this, e.what());
@@ -146,6 +179,36 @@ void TfrmMain::ivMainProgress(int percent) {
 void TfrmMain::ivMainFinishWork() { ProgressBar1->setValue(0); }
 
 void TfrmMain::FormActivate() {}
+
+void TfrmMain::OpenStudioFolder() {
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(installFolder_))) {
+        ShowModalMessage(this, "cannot open the studio folder '" + installFolder_.toStdString() +
+                                   "' in a file manager");
+    }
+}
+
+void TfrmMain::ChooseStudioFolder() {
+    const QString folder = QFileDialog::getExistingDirectory(this, "Choose studio folder", installFolder_);
+    if (!folder.isEmpty()) SetStudioFolder(folder);
+}
+
+void TfrmMain::SetStudioFolder(const QString& folder) {
+    try {
+        studio::MakeStudioSubfolders(ToPath(folder));
+        studio::RememberStudioFolder(ToPath(folder));
+    } catch (const std::exception& e) {
+        ShowModalMessage(this, e.what());
+        return;
+    }
+    installFolder_ = folder.endsWith('/') ? folder : folder + '/';
+    ShowStudioFolder();
+}
+
+void TfrmMain::ShowAbout() {
+    ShowModalMessage(this, std::string("Plateforge ") + studio::ProgramVersion() +
+                               "\rPrepares photo-album page templates and their previews.\rStudio folder: " +
+                               installFolder_.toStdString());
+}
 
 bool TfrmMain::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) FormActivate();

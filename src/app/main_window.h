@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAction>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -22,13 +23,11 @@ namespace pfg {
 class TfrmMain : public QWidget {
     Q_OBJECT
 public:
-    // installFolder ends with a separator; the browsers open at the working folder.
+    // installFolder is the studio folder and ends with a separator; the
+    // browsers open at the working folder.
     explicit TfrmMain(const QString& installFolder, QWidget* parent = nullptr);
 
     QString InstallFolderPath() const { return installFolder_; }
-    // The hidden destination browser is not built: its folder never changes
-    // from the working folder at start, and only a message shows it.
-    QString DestinationFolder() const { return destinationFolder_; }
 
     QWidget* Panel2;
     TemplateBrowser* pnlSource;
@@ -42,8 +41,14 @@ public:
     QPushButton* cmdPrepareTemplates;
     QLabel* lblProcessStatus;
     QPushButton* cmdProcessThumbnails;
+    // Where the batches read photos and write previews, under the buttons.
+    QLabel* lblStudioFolder;
     QWidget* Panel1;
     QProgressBar* ProgressBar1;
+    // The window's context menu.
+    QAction* actOpenStudioFolder;
+    QAction* actChooseStudioFolder;
+    QAction* actAbout;
 
 public slots:
     void cmdPrepareTemplatesClick();
@@ -51,6 +56,12 @@ public slots:
     void ivMainProgress(int percent);
     void ivMainFinishWork();
     void FormActivate();
+    void OpenStudioFolder();
+    void ChooseStudioFolder();
+    // Makes `folder` the studio folder: its missing studio folders are made
+    // and the choice is remembered for the next start.
+    void SetStudioFolder(const QString& folder);
+    void ShowAbout();
 
 protected:
     bool event(QEvent* event) override;
@@ -59,9 +70,11 @@ private:
     void BuildSourcePanel();
     void BuildButtonPanel();
     void BuildProgressPanel();
+    void BuildStudioLine();
+    void ShowStudioFolder();
+    void BuildContextMenu();
 
     QString installFolder_;
-    QString destinationFolder_;
 };
 
 }  // namespace pfg

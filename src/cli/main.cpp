@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/cli_command.h"
+#include "studio/program_version.h"
 
 namespace pfg::cli {
 
@@ -23,7 +24,8 @@ void PrintCommandList(std::ostream& out) {
     auto commands = Commands();
     std::sort(commands.begin(), commands.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     for (const auto& c : commands) out << "  " << c.name << std::string(16 - std::min<std::size_t>(15, c.name.size()), ' ') << c.summary << "\n";
-    out << "\nRun 'plateforge-cli COMMAND --help' for the options of a command.\n";
+    out << "\nRun 'plateforge-cli COMMAND --help' for the options of a command, and\n"
+           "'plateforge-cli --version' for the version.\n";
 }
 
 }  // namespace
@@ -35,6 +37,10 @@ int main(int argc, char** argv) {
     if (args.empty()) {
         PrintCommandList(std::cerr);
         return kExitUsage;
+    }
+    if (args[0] == "--version") {
+        std::cout << "plateforge-cli " << pfg::studio::ProgramVersion() << "\n";
+        return kExitOk;
     }
     if (args[0] == "-h" || args[0] == "--help" || args[0] == "help") {
         PrintCommandList(std::cout);

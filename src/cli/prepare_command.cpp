@@ -10,6 +10,7 @@
 #include "document/error.h"
 #include "preparation/folder_listing.h"
 #include "preparation/prepare_templates.h"
+#include "studio/studio_folder.h"
 
 namespace pfg::cli {
 
@@ -21,8 +22,10 @@ constexpr char kUsage[] =
     "Tags the photo frames of every *.psd template in TEMPLATE_DIR, writes each\n"
     "template back over its file and writes a preview with sample photos to\n"
     "DIR/Output/<landscape>_<portrait>/<template>.jpg.\n\n"
-    "  --install-dir DIR  folder holding Photos/Landscape, Photos/Portrait and Output\n"
-    "                     (default: the folder of this program)\n"
+    "  --install-dir DIR  studio folder holding Photos/Landscape, Photos/Portrait and\n"
+    "                     Output (default: $PLATEFORGE_HOME, else this program's\n"
+    "                     folder when it holds Photos and you may write it, else\n"
+    "                     ~/.local/share/plateforge)\n"
     "  --seed N           draw the sample photos reproducibly (default: from the clock)\n"
     "  --jobs N           templates processed at once (default: one per core); the\n"
     "                     files and the order of the messages do not depend on it\n"
@@ -49,15 +52,6 @@ std::optional<std::uint64_t> ParseWholeNumber(const std::string& text) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
-}
-
-// The install folder of a program is the folder it was started from; the
-// kernel knows the real file even when the program was reached through a link.
-std::filesystem::path ExecutableFolder() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) throw Error(ErrorKind::Io, "cannot find the folder of this program: " + ec.message());
-    return exe.parent_path();
 }
 
 // Stores the value of one option; returns a usage problem, or nothing.
@@ -103,7 +97,7 @@ int RunPrepare(const std::vector<std::string>& args) {
     PrepareOptions options;
     if (auto problem = ParseOptions(args, options)) return Usage(*problem);
     KeepFreedBuffersForReuse();
-    if (options.installFolder.empty()) options.installFolder = ExecutableFolder();
+    if (options.installFolder.empty()) options.installFolder = studio::FindStudioFolder();
     std::vector<std::string> names;
     try {
         names = ListTemplateFiles(options.templateFolder);
@@ -111,15 +105,13 @@ int RunPrepare(const std::vector<std::string>& args) {
         std::cerr << "plateforge-cli prepare: " << e.what() << "\n";
         return kExitFailed;
     }
-    std::error_code ec;
-    const std::string destination = std::filesystem::current_path(ec).string();
     std::size_t shardCount = 0;
     for (std::size_t i = 0; i < names.size(); ++i) shardCount += options.shard.Holds(i) ? 1 : 0;
     ConsolePrepareHooks hooks(std::cerr, isatty(STDERR_FILENO) == 1, shardCount);
     LayeredDocument document;
     document.SetEvents(&hooks);
-    auto inputs = PrepareInputs::ForFolder(options.installFolder, options.templateFolder, std::move(names),
-                                           destination, options.seed);
+    auto inputs =
+        PrepareInputs::ForFolder(options.installFolder, options.templateFolder, std::move(names), options.seed);
     inputs.jobs = options.jobs;
     inputs.shard = options.shard;
     const PrepareOutcome outcome = PrepareTemplates(document, inputs, hooks);

@@ -11,6 +11,7 @@
 #include "preparation/batch_items.h"
 #include "preparation/folder_listing.h"
 #include "spreads/process_templates.h"
+#include "studio/studio_folder.h"
 
 namespace pfg::cli {
 
@@ -27,8 +28,9 @@ constexpr const char* kUsage =
     "thumbnail i_j.jpg in OUTPUT_DIR/<landscape>_<portrait>, the sums of the\n"
     "frame counts that the two template names carry.\n"
     "\n"
-    "  --install-dir DIR  folder holding Background/ and Photos/{Portrait,Landscape}\n"
-    "                     (default: the folder of this program)\n"
+    "  --install-dir DIR  studio folder holding Background/ and Photos/{Portrait,Landscape}\n"
+    "                     (default: as for prepare: $PLATEFORGE_HOME, this program's\n"
+    "                     folder or ~/.local/share/plateforge)\n"
     "  --seed N           repeat the same backgrounds and photos run after run\n"
     "  --jobs N           pairs composed at once (default: one per core); the files\n"
     "                     and the order of the messages do not depend on it\n"
@@ -107,12 +109,6 @@ std::optional<SpreadsOptions> ParseOptions(const std::vector<std::string>& args)
     return options;
 }
 
-fs::path ProgramFolder() {
-    std::error_code error;
-    const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::current_path() : program.parent_path();
-}
-
 // A template folder that does not exist lists nothing, so the run ends with
 // the message that asks for both folders.
 std::vector<std::string> TemplateNames(const fs::path& folder) {
@@ -127,7 +123,7 @@ int RunSpreads(const std::vector<std::string>& args) {
     }
     KeepFreedBuffersForReuse();
     SpreadBatch batch;
-    batch.installFolder = options->installFolder.value_or(ProgramFolder());
+    batch.installFolder = options->installFolder ? *options->installFolder : studio::FindStudioFolder();
     batch.leftFolder = options->folders[0];
     batch.rightFolder = options->folders[1];
     batch.leftNames = TemplateNames(batch.leftFolder);

@@ -1,13 +1,18 @@
 #include "frm_home.h"
 
 #include "script_click.h"
+#include "script_path.h"
 #include "twips.h"
 
+#include <QAction>
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
+
+#include "studio/program_version.h"
 
 namespace pfg::scriptdeck {
 namespace {
@@ -37,6 +42,19 @@ TfrmHome::TfrmHome(AutomationFactory& automation, QString installFolder, QWidget
     setFixedSize(ToPixels(kClientSize, dotsPerInch));
     BuildControls(dotsPerInch);
     CenterOnScreen();
+    // The About text is the only thing the window offers beyond its buttons.
+    auto* about = new QAction(QStringLiteral("About Scriptdeck"), this);
+    connect(about, &QAction::triggered, this, [this] {
+        QMessageBox::about(this, QStringLiteral("Scriptdeck"), AboutText(installFolder_));
+    });
+    addAction(about);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+QString TfrmHome::AboutText(const QString& installFolder) {
+    return QStringLiteral("Scriptdeck ") + QString::fromLatin1(studio::ProgramVersion()) +
+           QStringLiteral("\nRuns the scripts of ") + ScriptPath(installFolder, QStringLiteral("\\Data")) +
+           QStringLiteral(" in Adobe Photoshop.");
 }
 
 QString TfrmHome::Caption() {

@@ -38,6 +38,8 @@ public:
     // "Scriptdeck" and kCaptionBlanks blanks: the caption has always carried
     // them, and it is kept to the character.
     static QString Caption();
+    // The version and the folder whose scripts the buttons run.
+    static QString AboutText(const QString& installFolder);
 
 private:
     void BuildControls(double dotsPerInch);

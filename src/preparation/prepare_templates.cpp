@@ -150,7 +150,7 @@ private:
             hooks.ProcessMessages();
             SavePreviewJpeg(document, preview, [&hooks] { hooks.ProcessMessages(); });
         } catch (const std::exception& e) {
-            hooks.ShowMessage(std::string(kSaveFailed) + "\r" + inputs_.destinationText + "\\" + "\r" + e.what());
+            hooks.ShowMessage(std::string(kSaveFailed) + "\r" + preview.string() + "\r" + e.what());
         }
     }
 
@@ -180,13 +180,11 @@ private:
 }  // namespace
 
 PrepareInputs PrepareInputs::ForFolder(const std::filesystem::path& installFolder, const std::filesystem::path& folder,
-                                       std::vector<std::string> names, std::string destinationText,
-                                       std::optional<std::uint64_t> seed) {
+                                       std::vector<std::string> names, std::optional<std::uint64_t> seed) {
     PrepareInputs inputs;
     inputs.installFolder = installFolder;
     inputs.sourceFolder = [folder] { return folder; };
     inputs.sourceNames = [names = std::move(names)] { return names; };
-    inputs.destinationText = std::move(destinationText);
     inputs.seed = seed;
     return inputs;
 }

@@ -24,8 +24,6 @@ struct PrepareInputs {
     // at that moment, so both may change while the batch runs.
     std::function<std::filesystem::path()> sourceFolder;
     std::function<std::vector<std::string>()> sourceNames;
-    // Only shown in the preview-save failure message; nothing is written there.
-    std::string destinationText;
     // Without a seed every template draws its photos from the clock; with one,
     // template i draws from RandomSource::ItemSeed(seed, i).
     std::optional<std::uint64_t> seed;
@@ -38,8 +36,7 @@ struct PrepareInputs {
 
     // A fixed folder and list, as the command line and the tests use them.
     static PrepareInputs ForFolder(const std::filesystem::path& installFolder, const std::filesystem::path& folder,
-                                   std::vector<std::string> names, std::string destinationText,
-                                   std::optional<std::uint64_t> seed = std::nullopt);
+                                   std::vector<std::string> names, std::optional<std::uint64_t> seed = std::nullopt);
 };
 
 enum class PrepareOutcome {

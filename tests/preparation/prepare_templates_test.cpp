@@ -100,7 +100,7 @@ protected:
 
     PrepareOutcome Run(const std::vector<std::string>& names, std::filesystem::path folder = {}) {
         if (folder.empty()) folder = dir_ / "src";
-        auto inputs = PrepareInputs::ForFolder(dir_.Path(), folder, names, "C:\\dest", 7);
+        auto inputs = PrepareInputs::ForFolder(dir_.Path(), folder, names, 7);
         return PrepareTemplates(document_, inputs, hooks_);
     }
 
@@ -241,7 +241,10 @@ TEST_F(PrepareBatch, CountFolderFailureThenSaveFailureMessages) {
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0].rfind("Error while creating Directory.\r", 0), 0u) << messages[0];
     EXPECT_GT(messages[0].size(), std::string("Error while creating Directory.\r").size());
-    EXPECT_EQ(messages[1].rfind("Erro while trying to save to Destination Folder\rC:\\dest\\\r", 0), 0u) << messages[1];
+    // The save failure names the preview that could not be written, not some other folder.
+    const std::string saveFailed =
+        "Erro while trying to save to Destination Folder\r" + (dir_ / "Output" / "0_0" / "a.jpg").string() + "\r";
+    EXPECT_EQ(messages[1].rfind(saveFailed, 0), 0u) << messages[1];
     EXPECT_EQ(messages[2], "Completed processing all files");
 }
 
