@@ -11,6 +11,7 @@
 #include "app/process_templates_window.h"
 #include "app_fixtures.h"
 #include "app_suites.h"
+#include "studio/chosen_studio_folder.h"
 #include "support/temp_dir.h"
 
 namespace pfg::apptest {
@@ -24,6 +25,7 @@ private slots:
     void ProgressEventsMoveTheBar();
     void ActivationChangesNothing();
     void HiddenButtonOpensProcessTemplatesModally();
+    void StudioFolderIsShownAndCanBeChosen();
 };
 
 void MainWindowTest::LayoutCaptionsAndTexts() {
@@ -77,7 +79,6 @@ void MainWindowTest::BrowsersOpenAtTheWorkingFolder() {
     TfrmMain window("/nonexistent/");
     QDir::setCurrent(previous);
     QCOMPARE(QFileInfo(window.dirSrc->Folder()).canonicalFilePath(), QFileInfo(FromPath(dir.Path())).canonicalFilePath());
-    QCOMPARE(window.DestinationFolder(), window.dirSrc->Folder());
     QCOMPARE(window.flbSrc->count(), 1);
     QCOMPARE(window.flbSrc->item(0)->text(), QString("page.psd"));
     QVERIFY(window.drvSrc->count() > 0);
@@ -148,6 +149,32 @@ void MainWindowTest::HiddenButtonOpensProcessTemplatesModally() {
     QCOMPARE(install, QString("/install/"));
     // Created for one opening: gone once closed.
     QVERIFY(opened.isNull());
+}
+
+void MainWindowTest::StudioFolderIsShownAndCanBeChosen() {
+    test::TempDir dir;
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", (dir / "config").c_str());
+    {
+        TfrmMain window(FolderText(dir / "first"));
+        QVERIFY(window.lblStudioFolder->text().contains(FromPath(dir / "first")));
+        QStringList items;
+        for (const QAction* action : window.actions()) items << action->text();
+        QVERIFY(items.contains("Open studio folder"));
+        QVERIFY(items.contains(QString::fromUtf8("Choose studio folder\u2026")));
+
+        window.SetStudioFolder(FromPath(dir / "second"));
+        QCOMPARE(window.InstallFolderPath(), FolderText(dir / "second"));
+        QVERIFY(window.lblStudioFolder->text().contains(FromPath(dir / "second")));
+        QVERIFY(std::filesystem::is_directory(dir / "second/Photos/Landscape"));
+        QVERIFY(std::filesystem::is_directory(dir / "second/Output"));
+        QCOMPARE(studio::ReadChosenStudioFolder(), std::optional(dir / "second"));
+    }
+    if (oldConfig.isNull()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    }
 }
 
 }  // namespace pfg::apptest
