@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "app/path_text.h"
 #include "app/process_templates_window.h"
+#include "app/window_studio_folder.h"
 #include "app_fixtures.h"
 #include "app_suites.h"
 #include "studio/chosen_studio_folder.h"
@@ -169,6 +170,10 @@ void MainWindowTest::StudioFolderIsShownAndCanBeChosen() {
         QVERIFY(std::filesystem::is_directory(dir / "second/Photos/Landscape"));
         QVERIFY(std::filesystem::is_directory(dir / "second/Output"));
         QCOMPARE(studio::ReadChosenStudioFolder(), std::optional(dir / "second"));
+        // The next start works there too.
+        QString problem;
+        QCOMPARE(StudioFolder(problem), FolderText(dir / "second"));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
     if (oldConfig.isNull()) {
         qunsetenv("XDG_CONFIG_HOME");
