@@ -1,9 +1,11 @@
 #include "app/main_window.h"
 
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <exception>
@@ -148,20 +150,53 @@ void TfrmMain::BuildProgressPanel() {
 }
 
 void TfrmMain::cmdPrepareTemplatesClick() {
-    // The batch pumps window messages; a second press would start a second
-    // batch on the same document inside the first.
-    cmdPrepareTemplates->setEnabled(false);
+    // The batch pumps window messages, so a press while it runs arrives here,
+    // inside it: it is a press of Stop, never a second batch.
+    if (batchRunning_) {
+        RequestStop();
+        return;
+    }
+    batchRunning_ = true;
+    stopBatch_ = false;
+    cmdPrepareTemplates->setText("Stop");
     try {
         MainWindowHooks hooks(*this);
         PrepareInputs inputs;
         inputs.installFolder = ToPath(installFolder_);
         inputs.sourceFolder = [this] { return ToPath(dirSrc->Folder()); };
         inputs.sourceNames = [this] { return flbSrc->Names(); };
+        inputs.stop = &stopBatch_;
         PrepareTemplates(ivMain->Document(), inputs, hooks);
     } catch (const std::exception& e) {
         ShowModalMessage(this, e.what());
     }
+    batchRunning_ = false;
+    cmdPrepareTemplates->setText("Prepare Templates");
     cmdPrepareTemplates->setEnabled(true);
+    if (closeWhenStopped_) close();
+}
+
+// The batch finishes the template in hand, then ends with its summary.
+void TfrmMain::RequestStop() {
+    stopBatch_ = true;
+    cmdPrepareTemplates->setText("Stopping");
+    cmdPrepareTemplates->setEnabled(false);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    if (!batchRunning_) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (closeWhenStopped_ || !AskModalQuestion(this, kStopBatchQuestion)) return;
+    closeWhenStopped_ = true;
+    // The batch may have ended while the question was up.
+    if (!batchRunning_) {
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    RequestStop();
 }
 
 void TfrmMain::cmdProcessThumbnailsClick() {

@@ -13,6 +13,7 @@
 #include "app/image_view.h"
 #include "app/template_browser.h"
 #include "app/template_file_list.h"
+#include "preparation/batch_items.h"
 
 namespace pfg {
 
@@ -65,8 +66,13 @@ public slots:
 
 protected:
     bool event(QEvent* event) override;
+    // While the batch runs, asks whether to stop it; the window closes once
+    // the current template is done.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void RequestStop();
+
     void BuildSourcePanel();
     void BuildButtonPanel();
     void BuildProgressPanel();
@@ -75,6 +81,10 @@ private:
     void BuildContextMenu();
 
     QString installFolder_;
+    // The batch's own state: the button doubles as its Stop button.
+    StopFlag stopBatch_{false};
+    bool batchRunning_ = false;
+    bool closeWhenStopped_ = false;
 };
 
 }  // namespace pfg

@@ -15,4 +15,13 @@ void ShowModalMessage(QWidget* parent, std::string_view text) {
     box.exec();
 }
 
+bool AskModalQuestion(QWidget* parent, std::string_view text) {
+    QMessageBox box(QMessageBox::Question, kApplicationTitle, FromUtf8(text), QMessageBox::Yes | QMessageBox::No,
+                    parent);
+    box.setDefaultButton(QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    return box.clickedButton() == box.button(QMessageBox::Yes);
+}
+
 }  // namespace pfg

@@ -12,4 +12,11 @@ inline constexpr char kApplicationTitle[] = "Plateforge";
 // The batches separate lines with a carriage return, which Qt's labels do not break on.
 void ShowModalMessage(QWidget* parent, std::string_view text);
 
+// A modal Yes/No question with the application title; true for Yes.
+bool AskModalQuestion(QWidget* parent, std::string_view text);
+
+// Asked when a window is closed while its batch runs.
+inline constexpr char kStopBatchQuestion[] =
+    "A batch is running. Stop it after the current item and close the window?";
+
 }  // namespace pfg

@@ -14,6 +14,7 @@
 #include "app/image_view.h"
 #include "app/template_browser.h"
 #include "app/template_file_list.h"
+#include "preparation/batch_items.h"
 
 namespace pfg {
 
@@ -54,10 +55,16 @@ public slots:
     void ivSpreadFinishWork();
     void FormResize();
 
+    // While the batch runs, closing (or Escape) asks whether to stop it; the
+    // window closes once the current pair is done.
+    void reject() override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void RequestStop();
+    bool MayCloseNow();
     void BuildColumns();
     void BuildSpreadPanel();
     void BuildMessagePanel();
@@ -65,6 +72,10 @@ private:
     std::optional<std::filesystem::path> AskWithDialog(const std::filesystem::path& initialFolder);
 
     QString installFolder_;
+    // The batch's own state: the button doubles as its Stop button.
+    StopFlag stopBatch_{false};
+    bool batchRunning_ = false;
+    bool closeWhenStopped_ = false;
 };
 
 }  // namespace pfg

@@ -23,6 +23,7 @@ public:
     void SuspendViewUpdates() override {}
     void ResumeViewUpdates() override {}
     void RereadDestinationList() override {}
+    void ShowSummary(std::string_view) override {}  // the final message has printed it
 
     void OnProgress(int percent) override;
     void OnFinishWork() override;

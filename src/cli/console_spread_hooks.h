@@ -20,6 +20,7 @@ public:
     void SetStatus(std::string_view text) override;
     void ShowMessage(std::string_view text) override;
     void ProcessMessages() override {}
+    void ShowSummary(std::string_view) override {}  // the final message has printed it
     std::optional<std::filesystem::path> AskOutputFolder(const std::filesystem::path& initialFolder) override;
     LayeredDocument& SpreadDocument() override { return document_; }
 

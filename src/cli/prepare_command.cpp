@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cli/batch_memory.h"
+#include "cli/batch_signals.h"
 #include "cli/cli_command.h"
 #include "cli/console_prepare_hooks.h"
 #include "document/error.h"
@@ -16,7 +17,7 @@ namespace pfg::cli {
 
 namespace {
 
-constexpr char kUsage[] =
+const std::string kUsage = std::string(
     "usage: plateforge-cli prepare [--install-dir DIR] [--seed N] [--jobs N] [--shard K/N]\n"
     "                              TEMPLATE_DIR\n\n"
     "Tags the photo frames of every *.psd template in TEMPLATE_DIR, writes each\n"
@@ -28,11 +29,16 @@ constexpr char kUsage[] =
     "                     ~/.local/share/plateforge)\n"
     "  --seed N           draw the sample photos reproducibly (default: from the clock)\n"
     "  --jobs N           templates processed at once (default: one per core); the\n"
-    "                     files and the order of the messages do not depend on it\n"
+    "                     files and the order of the messages do not depend on it,\n"
+    "                     except that after a stop the templates already started\n"
+    "                     finish\n"
     "  --shard K/N        process only templates number K, K+N, K+2N, ... of the\n"
     "                     sorted list (K from 1), for a batch split across machines\n\n"
-    "Exit status: 0 when every template was processed, 1 when the batch ended\n"
-    "with an error or found nothing to process, 2 on wrong usage.\n";
+    "A template that cannot be read, written back or previewed is reported and\n"
+    "the batch goes on with the next. Status and messages go to stderr; the run\n"
+    "ends with \"Completed processing all files\" and a summary such as\n"
+    "\"Prepared 7 of 8 templates; 1 failed. Previews in /album/Output\".\n\n") +
+                          kBatchExitStatusHelp;
 
 struct PrepareOptions {
     std::filesystem::path installFolder;
@@ -97,7 +103,16 @@ int RunPrepare(const std::vector<std::string>& args) {
     PrepareOptions options;
     if (auto problem = ParseOptions(args, options)) return Usage(*problem);
     KeepFreedBuffersForReuse();
-    if (options.installFolder.empty()) options.installFolder = studio::FindStudioFolder();
+    if (options.installFolder.empty()) {
+        options.installFolder = studio::FindStudioFolder();
+        std::error_code ec;
+        if (!std::filesystem::is_directory(options.installFolder / "Photos", ec)) {
+            std::cerr << "plateforge-cli prepare: no Photos folder in " << options.installFolder.string()
+                      << ", the studio folder found by default; give --install-dir DIR, the folder that holds\n"
+                         "Photos/Landscape, Photos/Portrait and Output\n";
+            return kExitFailed;
+        }
+    }
     std::vector<std::string> names;
     try {
         names = ListTemplateFiles(options.templateFolder);
@@ -114,9 +129,10 @@ int RunPrepare(const std::vector<std::string>& args) {
         PrepareInputs::ForFolder(options.installFolder, options.templateFolder, std::move(names), options.seed);
     inputs.jobs = options.jobs;
     inputs.shard = options.shard;
-    const PrepareOutcome outcome = PrepareTemplates(document, inputs, hooks);
+    inputs.stop = StopBatchOnSignals();
+    const BatchTally tally = PrepareTemplates(document, inputs, hooks);
     document.SetEvents(nullptr);
-    return outcome == PrepareOutcome::Completed ? kExitOk : kExitFailed;
+    return BatchExitStatus(tally);
 }
 
 const CommandRegistrar kRegistrar{{"prepare", "tag templates, write them back and make their previews", kUsage,

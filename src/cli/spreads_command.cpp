@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/batch_memory.h"
+#include "cli/batch_signals.h"
 #include "cli/cli_command.h"
 #include "cli/console_spread_hooks.h"
 #include "preparation/batch_items.h"
@@ -19,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kUsage =
+const std::string kUsage = std::string(
     "usage: plateforge-cli spreads [--install-dir DIR] [--seed N] [--jobs N] [--shard K/N]\n"
     "                              LEFT_DIR RIGHT_DIR OUTPUT_DIR\n"
     "\n"
@@ -33,13 +34,16 @@ constexpr const char* kUsage =
     "                     folder or ~/.local/share/plateforge)\n"
     "  --seed N           repeat the same backgrounds and photos run after run\n"
     "  --jobs N           pairs composed at once (default: one per core); the files\n"
-    "                     and the order of the messages do not depend on it\n"
+    "                     and the order of the messages do not depend on it, except\n"
+    "                     that after a stop the pairs already started finish\n"
     "  --shard K/N        compose only pairs number K, K+N, K+2N, ... (K from 1, pairs\n"
     "                     counted left-major), for a batch split across machines\n"
     "\n"
-    "Status and messages go to stderr. Exit status: 0 when every pair was\n"
-    "processed (a pair's own problems are reported and do not stop the run),\n"
-    "1 when the run ended early with a message, 2 for wrong usage.\n";
+    "Status and messages go to stderr. A pair's own problems are reported and the\n"
+    "run goes on; a pair whose template cannot be read gets no files. The run\n"
+    "ends with \"Completed processing all files\" and a summary such as\n"
+    "\"Wrote 15 of 16 pairs; 1 failed. Spreads in /album/Spreads\".\n\n") +
+                          kBatchExitStatusHelp;
 
 struct SpreadsOptions {
     std::optional<fs::path> installFolder;
@@ -131,8 +135,9 @@ int RunSpreads(const std::vector<std::string>& args) {
     batch.seed = options->seed;
     batch.jobs = options->jobs;
     batch.shard = options->shard;
+    batch.stop = StopBatchOnSignals();
     ConsoleSpreadHooks hooks(std::cerr, options->folders[2]);
-    return ProcessTemplates(batch, hooks) ? kExitOk : kExitFailed;
+    return BatchExitStatus(ProcessTemplates(batch, hooks));
 }
 
 const CommandRegistrar kRegistrar{

@@ -1,6 +1,7 @@
 #include "preparation/batch_items.h"
 
 #include <charconv>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -20,14 +21,18 @@ std::optional<std::size_t> ParseCount(std::string_view text) {
 
 // The items of the shard and what became of each; guarded by mutex.
 struct ItemBoard {
-    explicit ItemBoard(std::vector<std::size_t> items)
-        : items(std::move(items)), finished(this->items.size(), false), errors(this->items.size()) {}
+    ItemBoard(std::vector<std::size_t> items, const StopFlag* stopFlag)
+        : items(std::move(items)), finished(this->items.size(), false), errors(this->items.size()),
+          stopFlag(stopFlag) {}
+
+    bool Stopping() const { return stop || (stopFlag && stopFlag->load()); }
 
     std::vector<std::size_t> items;
     std::vector<bool> finished;
     std::vector<std::exception_ptr> errors;
     std::size_t next = 0;  // first item not yet handed out
     bool stop = false;
+    const StopFlag* stopFlag;
     std::mutex mutex;
     std::condition_variable changed;
 };
@@ -37,7 +42,7 @@ void Worker(ItemBoard& board, int worker, const std::function<void(std::size_t, 
         std::size_t slot = 0;
         {
             std::lock_guard lock(board.mutex);
-            if (board.stop || board.next >= board.items.size()) return;
+            if (board.Stopping() || board.next >= board.items.size()) return;
             slot = board.next++;
         }
         std::exception_ptr error;
@@ -54,21 +59,39 @@ void Worker(ItemBoard& board, int worker, const std::function<void(std::size_t, 
     }
 }
 
-// Delivers in order; returns the first error, or nothing.
+// Delivers every started item in order; returns the first error, or nothing.
+// A stop flag set by a signal handler cannot notify the condition, so the
+// wait looks at it again every few milliseconds.
 std::exception_ptr DeliverInOrder(ItemBoard& board, const std::function<void(std::size_t)>& deliver) {
+    std::exception_ptr first;
+    bool deliveryFailed = false;
     for (std::size_t slot = 0; slot < board.items.size(); ++slot) {
         std::exception_ptr error;
         {
             std::unique_lock lock(board.mutex);
-            // A slot never handed out after a stop will not finish.
-            board.changed.wait(lock, [&] { return board.finished[slot] || (board.stop && slot >= board.next); });
-            if (!board.finished[slot]) return nullptr;
+            while (!board.finished[slot] && !(board.Stopping() && slot >= board.next)) {
+                board.changed.wait_for(lock, std::chrono::milliseconds(20));
+            }
+            if (!board.finished[slot]) break;  // never handed out: nothing after it was either
             error = board.errors[slot];
         }
-        deliver(board.items[slot]);
-        if (error) return error;
+        // After a failed delivery (the window is gone) nothing more is shown;
+        // after a failed item, the items started before the stop still are.
+        if (!deliveryFailed) {
+            try {
+                deliver(board.items[slot]);
+            } catch (...) {
+                deliveryFailed = true;
+                if (!first) first = std::current_exception();
+            }
+        }
+        if (error && !first) first = error;
+        if (first) {
+            std::lock_guard lock(board.mutex);
+            board.stop = true;
+        }
     }
-    return nullptr;
+    return first;
 }
 
 }  // namespace
@@ -89,13 +112,14 @@ int DefaultBatchJobs() {
 
 void RunBatchItems(std::size_t count, const BatchShard& shard, int jobs,
                    const std::function<void(std::size_t, int)>& work,
-                   const std::function<void(std::size_t)>& deliver) {
+                   const std::function<void(std::size_t)>& deliver, const StopFlag* stop) {
     std::vector<std::size_t> items;
     for (std::size_t i = 0; i < count; ++i) {
         if (shard.Holds(i)) items.push_back(i);
     }
     if (jobs <= 1 || items.size() <= 1) {
         for (std::size_t item : items) {
+            if (stop && stop->load()) return;
             std::exception_ptr error;
             try {
                 work(item, 0);
@@ -107,7 +131,7 @@ void RunBatchItems(std::size_t count, const BatchShard& shard, int jobs,
         }
         return;
     }
-    ItemBoard board(std::move(items));
+    ItemBoard board(std::move(items), stop);
     const int threads = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(jobs), board.items.size()));
     std::vector<std::thread> workers;
     std::exception_ptr error;

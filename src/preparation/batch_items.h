@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -27,17 +28,23 @@ constexpr std::uint64_t kMaxBatchJobs = 256;
 // The threads a batch uses by default: one per core the system reports.
 int DefaultBatchJobs();
 
+// A request to end a batch early. Set from anywhere, including a signal
+// handler (hence lock-free) or a window's event loop; batches read it only
+// between items, so the item in hand always finishes.
+using StopFlag = std::atomic<bool>;
+static_assert(StopFlag::is_always_lock_free, "a signal handler must be able to set the stop flag");
+
 // Runs work(item, worker) for every item in [0, count) that the shard holds,
 // on `jobs` threads; worker is 0 .. jobs - 1, so each thread can keep its own
 // document. deliver(item) runs on the calling thread, in item order, as soon
 // as that item and every one before it have finished: a batch buffers each
 // item's messages and shows them there, so the output reads as a sequential
-// run. When work raises, no further item is started; the items before it and
-// the failing item itself are delivered, then the error is raised again.
-// Items already running on other threads finish, but are not delivered.
-// jobs <= 1 runs everything on the calling thread.
+// run. Once `stop` is set, or work or deliver raises, no further item is
+// started; every item that was started finishes and is delivered in order,
+// then the first error is raised again. jobs <= 1 runs everything on the
+// calling thread.
 void RunBatchItems(std::size_t count, const BatchShard& shard, int jobs,
                    const std::function<void(std::size_t item, int worker)>& work,
-                   const std::function<void(std::size_t item)>& deliver);
+                   const std::function<void(std::size_t item)>& deliver, const StopFlag* stop = nullptr);
 
 }  // namespace pfg

@@ -16,6 +16,9 @@ public:
     virtual void SuspendViewUpdates() = 0;
     virtual void ResumeViewUpdates() = 0;  // and redraw the view
     virtual void RereadDestinationList() = 0;
+    // The closing counts, after the final message (which carries them too):
+    // a window keeps them in its status line; a console has printed them.
+    virtual void ShowSummary(std::string_view summary) { SetStatus(summary); }
 };
 
 }  // namespace pfg

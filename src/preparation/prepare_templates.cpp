@@ -3,11 +3,14 @@
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <new>
 #include <system_error>
 
 #include "document/error.h"
 #include "imaging/layers_merge_all.h"
 #include "imaging/preview_jpeg.h"
+#include "preparation/item_message.h"
+#include "preparation/picture_damage.h"
 #include "preparation/prepare_hooks_recorder.h"
 #include "preparation/preview_paths.h"
 #include "preparation/random_source.h"
@@ -26,6 +29,7 @@ constexpr char kUnreadable[] = "Cannot read template file:";
 constexpr char kFolderFailed[] = "Error while creating Directory.";
 constexpr char kSaveFailed[] = "Erro while trying to save to Destination Folder";
 constexpr char kCompleted[] = "Completed processing all files";
+constexpr char kRefusedHeader[] = "not a PSD or PSB file (its header is refused)";
 
 void MakeFolderChain(const std::filesystem::path& folder) {
     std::error_code ec;
@@ -43,72 +47,127 @@ void EnsureBitmap(LayeredDocument& document) {
     image.Fill(document.Background);
 }
 
+// What became of one template, kept until it is delivered in list order.
+struct TemplateResult {
+    bool failed = false;  // a message was shown about it
+    std::vector<DamagedPicture> photos;
+};
+
+// A message about the template in hand marks it failed.
+class TemplateReport {
+public:
+    TemplateReport(PrepareHooks& hooks, TemplateResult& result) : hooks_(hooks), result_(result) {}
+    void operator()(std::string_view text) {
+        result_.failed = true;
+        hooks_.ShowMessage(text);
+    }
+
+private:
+    PrepareHooks& hooks_;
+    TemplateResult& result_;
+};
+
 class Batch {
 public:
     Batch(LayeredDocument& document, const PrepareInputs& inputs, PrepareHooks& hooks)
         : document_(document), inputs_(inputs), hooks_(hooks) {}
 
-    PrepareOutcome Run() {
+    BatchTally Run() {
         hooks_.SetBusyCursor(true);
         Pump();
         try {
-            return RunSteps();
+            RunSteps();
         } catch (const std::exception& e) {
             // Release what the batch holds before the report, so the window is
             // usable while the message is up.
-            if (suspended_) hooks_.ResumeViewUpdates();
+            ResumeView();
             hooks_.SetBusyCursor(false);
-            hooks_.ShowMessage(e.what());
-            return PrepareOutcome::EndedByError;
+            tally_.end = BatchEnd::EndedEarly;
+            if (tally_.items == 0) {
+                hooks_.ShowMessage(e.what());
+            } else {
+                const std::string ended = EndedAtText(tally_, kPrepareWords, total_);
+                const std::string summary = Summary();
+                hooks_.ShowMessage(ended + "\r" + e.what() + "\r" + summary);
+                hooks_.ShowSummary(ended + " " + summary);
+            }
         }
+        return tally_;
     }
 
 private:
-    PrepareOutcome RunSteps() {
+    void RunSteps() {
         portrait_ = SamplePhotoList::FromFolder(inputs_.installFolder / "Photos" / "Portrait");
         landscape_ = SamplePhotoList::FromFolder(inputs_.installFolder / "Photos" / "Landscape");
         Pump();
         PrepareDocument(document_);
-        const std::size_t count = inputs_.sourceNames().size();
-        if (count == 0) {
+        total_ = inputs_.sourceNames().size();
+        if (total_ == 0) {
             hooks_.ShowMessage(kNoFiles);
+            tally_.end = BatchEnd::EndedEarly;
             Finish();
-            return PrepareOutcome::NothingToProcess;
+            return;
         }
+        for (std::size_t i = 0; i < total_; ++i) tally_.items += inputs_.shard.Holds(i) ? 1 : 0;
+        results_.assign(total_, TemplateResult{});
         if (inputs_.jobs > 1) {
-            RunInParallel(count);
+            RunInParallel();
         } else {
-            for (std::size_t i = 0; i < count; ++i) {
-                if (inputs_.shard.Holds(i)) ProcessTemplate(i, document_, hooks_);
-            }
+            RunBatchItems(
+                total_, inputs_.shard, 1,
+                [&](std::size_t item, int) { ProcessTemplate(item, document_, hooks_, results_[item]); },
+                [&](std::size_t item) { Deliver(item); }, inputs_.stop);
         }
-        if (suspended_) hooks_.ResumeViewUpdates();
-        suspended_ = false;
-        hooks_.ShowMessage(kCompleted);
-        hooks_.SetStatus("");
+        if (tally_.done + tally_.failed < tally_.items) tally_.end = BatchEnd::Stopped;
+        ResumeView();
+        const std::string summary = Summary();
+        if (tally_.end == BatchEnd::Stopped) {
+            const std::string ended = EndedAtText(tally_, kPrepareWords, total_);
+            hooks_.ShowMessage(ended + "\r" + summary);
+            hooks_.ShowSummary(ended + " " + summary);
+        } else {
+            hooks_.ShowMessage(std::string(kCompleted) + "\r" + summary);
+            hooks_.ShowSummary(summary);
+        }
         Finish();
-        return PrepareOutcome::Completed;
     }
 
     // One document per worker and one recorder per template; the window's
     // hooks only ever see the recorders' replays, on this thread.
-    void RunInParallel(std::size_t count) {
+    void RunInParallel() {
         std::vector<std::unique_ptr<LayeredDocument>> documents;
         for (int w = 0; w < inputs_.jobs; ++w) {
             documents.push_back(std::make_unique<LayeredDocument>());
             PrepareDocument(*documents.back());
         }
-        std::vector<PrepareHooksRecorder> recorders(count);
+        std::vector<PrepareHooksRecorder> recorders(total_);
         RunBatchItems(
-            count, inputs_.shard, inputs_.jobs,
-            [&](std::size_t item, int worker) { ProcessTemplate(item, *documents[worker], recorders[item]); },
+            total_, inputs_.shard, inputs_.jobs,
+            [&](std::size_t item, int worker) {
+                ProcessTemplate(item, *documents[static_cast<std::size_t>(worker)], recorders[item], results_[item]);
+            },
             [&](std::size_t item) {
                 recorders[item].ReplayInto(hooks_);
+                Deliver(item);
                 Pump();
-            });
+            },
+            inputs_.stop);
     }
 
-    void ProcessTemplate(std::size_t index, LayeredDocument& document, PrepareHooks& hooks) {
+    // Counts a finished template and reports the damaged photos it was the
+    // first (in list order) to draw.
+    void Deliver(std::size_t item) {
+        TemplateResult& result = results_[item];
+        ++(result.failed ? tally_.failed : tally_.done);
+        tally_.lastItem = item;
+        for (const std::string& message : damage_.NewReports(result.photos)) {
+            hooks_.ShowMessage(message);
+            ++tally_.reports;
+        }
+    }
+
+    void ProcessTemplate(std::size_t index, LayeredDocument& document, PrepareHooks& hooks, TemplateResult& result) {
+        TemplateReport report(hooks, result);
         const std::vector<std::string> names = inputs_.sourceNames();
         const std::filesystem::path folder = inputs_.sourceFolder();
         hooks.SetStatus("Processing File: " + std::to_string(index + 1) + " of " + std::to_string(names.size()));
@@ -116,32 +175,62 @@ private:
         std::error_code ec;
         // The list may have shrunk under the batch; a missing item is a vanished file.
         if (index >= names.size() || !std::filesystem::exists(folder / names[index], ec)) {
-            hooks.ShowMessage(kVanished);
+            report(kVanished);
             return;
         }
         const std::filesystem::path path = folder / names[index];
         if (!suspended_.exchange(true)) hooks.SuspendViewUpdates();
         // A refused file leaves a cleared document; writing that back would
         // destroy the template.
-        if (!LoadFromFilePSD(document, path)) {
-            hooks.ShowMessage(std::string(kUnreadable) + "\r" + path.string());
-            return;
-        }
+        if (!Load(document, path, report)) return;
         const PlaceholderCounts counts = TagPlaceholders(document);
-        SaveToFilePSD(document, path);
+        if (!Guarded(report, [&] { SaveToFilePSD(document, path); })) return;
         RandomSource random(inputs_.seed ? RandomSource::ItemSeed(*inputs_.seed, index) : RandomSource::ClockSeed());
-        PlaceSamplePhotos(document, portrait_, landscape_, PhotoFilter::NearestNeighbour, random,
-                          [&hooks] { hooks.ProcessMessages(); });
+        DamageLog damage{damage_, {}};
+        const bool placed = Guarded(report, [&] {
+            PlaceSamplePhotos(document, portrait_, landscape_, PhotoFilter::NearestNeighbour, random, damage,
+                              [&hooks] { hooks.ProcessMessages(); });
+        });
+        result.photos = std::move(damage.met);
+        if (!placed) return;
         const std::filesystem::path countFolder = CountFolderPath(inputs_.installFolder, counts);
         try {
             MakeFolderChain(countFolder);
         } catch (const std::exception& e) {
-            hooks.ShowMessage(std::string(kFolderFailed) + "\r" + e.what());
+            report(std::string(kFolderFailed) + "\r" + e.what());
         }
-        WritePreview(document, hooks, countFolder / PreviewFileName(names[index]));
+        WritePreview(document, hooks, countFolder / PreviewFileName(names[index]), report);
     }
 
-    void WritePreview(LayeredDocument& document, PrepareHooks& hooks, const std::filesystem::path& preview) {
+    // Runs a step of one template; a failure of the step is that template's
+    // alone and is reported, except running out of memory, which ends the batch.
+    template <typename Step>
+    static bool Guarded(TemplateReport& report, Step step) {
+        try {
+            step();
+            return true;
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception& e) {
+            report(e.what());
+            return false;
+        }
+    }
+
+    static bool Load(LayeredDocument& document, const std::filesystem::path& path, TemplateReport& report) {
+        try {
+            if (LoadFromFilePSD(document, path)) return true;
+            report(ItemMessage(kUnreadable, path, kRefusedHeader));
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception& e) {
+            report(ItemMessage(kUnreadable, path, e.what()));
+        }
+        return false;
+    }
+
+    void WritePreview(LayeredDocument& document, PrepareHooks& hooks, const std::filesystem::path& preview,
+                      TemplateReport& report) {
         try {
             hooks.ProcessMessages();
             document.SetLayersCurrent(0);
@@ -149,8 +238,10 @@ private:
             LayersMergeAll(document);
             hooks.ProcessMessages();
             SavePreviewJpeg(document, preview, [&hooks] { hooks.ProcessMessages(); });
+        } catch (const std::bad_alloc&) {
+            throw;
         } catch (const std::exception& e) {
-            hooks.ShowMessage(std::string(kSaveFailed) + "\r" + preview.string() + "\r" + e.what());
+            report(std::string(kSaveFailed) + "\r" + preview.string() + "\r" + e.what());
         }
     }
 
@@ -159,6 +250,16 @@ private:
         document.Params().PSD_ReplaceLayers = true;
         document.Background = kPreparationBackground;
         EnsureBitmap(document);
+    }
+
+    std::string Summary() const {
+        std::error_code ec;
+        const std::filesystem::path output = std::filesystem::absolute(inputs_.installFolder / "Output", ec);
+        return SummaryText(tally_, kPrepareWords, (ec ? inputs_.installFolder / "Output" : output).lexically_normal());
+    }
+
+    void ResumeView() {
+        if (suspended_.exchange(false)) hooks_.ResumeViewUpdates();
     }
 
     void Finish() {
@@ -173,6 +274,10 @@ private:
     PrepareHooks& hooks_;
     SamplePhotoList portrait_;
     SamplePhotoList landscape_;
+    PictureDamage damage_;
+    std::vector<TemplateResult> results_;
+    BatchTally tally_;
+    std::size_t total_ = 0;
     // Set by whichever template first loads; atomic as workers share it.
     std::atomic<bool> suspended_ = false;
 };
@@ -189,7 +294,7 @@ PrepareInputs PrepareInputs::ForFolder(const std::filesystem::path& installFolde
     return inputs;
 }
 
-PrepareOutcome PrepareTemplates(LayeredDocument& document, const PrepareInputs& inputs, PrepareHooks& hooks) {
+BatchTally PrepareTemplates(LayeredDocument& document, const PrepareInputs& inputs, PrepareHooks& hooks) {
     return Batch(document, inputs, hooks).Run();
 }
 

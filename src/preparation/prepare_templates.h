@@ -10,6 +10,7 @@
 #include "document/layered_document.h"
 #include "document/rgb_color.h"
 #include "preparation/batch_items.h"
+#include "preparation/batch_tally.h"
 #include "preparation/prepare_hooks.h"
 
 namespace pfg {
@@ -33,20 +34,24 @@ struct PrepareInputs {
     int jobs = 1;
     // Only the templates of this shard are processed (see batch_items.h).
     BatchShard shard{};
+    // Read between templates: once set, the template in hand finishes and the
+    // batch ends with its summary. Nothing when the batch cannot be stopped.
+    const StopFlag* stop = nullptr;
 
     // A fixed folder and list, as the command line and the tests use them.
     static PrepareInputs ForFolder(const std::filesystem::path& installFolder, const std::filesystem::path& folder,
                                    std::vector<std::string> names, std::optional<std::uint64_t> seed = std::nullopt);
 };
 
-enum class PrepareOutcome {
-    Completed,         // ended with "Completed processing all files"
-    NothingToProcess,  // ended with "There are no Files to Process"
-    EndedByError,      // an unexpected error ended the batch after reporting it
-};
+// The words of the closing summary: "Prepared 7 of 8 templates; 1 failed. Previews in ...".
+constexpr TallyWords kPrepareWords{"Prepared", "template", "templates", "Previews in"};
 
 // Tags, rewrites and previews every listed template into `document`, reporting
-// through `hooks`. Failures are reported as messages; nothing is thrown.
-PrepareOutcome PrepareTemplates(LayeredDocument& document, const PrepareInputs& inputs, PrepareHooks& hooks);
+// through `hooks`. A template that fails is reported and the batch goes on;
+// only a stop request or a failure that makes going on pointless (a photo
+// folder that cannot be listed, out of memory) ends it early. Every end but
+// "There are no Files to Process" closes with a message that carries the
+// summary. Failures are reported as messages; nothing is thrown.
+BatchTally PrepareTemplates(LayeredDocument& document, const PrepareInputs& inputs, PrepareHooks& hooks);
 
 }  // namespace pfg

@@ -1,6 +1,8 @@
 #include "preparation/sample_photos.h"
 
 #include <cstdint>
+#include <exception>
+#include <new>
 #include <limits>
 
 #include "document/error.h"
@@ -31,27 +33,36 @@ int ScaledSide(int other, int target, int fitted, const std::filesystem::path& f
     return scaled < 1 ? 1 : static_cast<int>(scaled);
 }
 
-void PlacePhoto(Layer& frame, const std::filesystem::path& file, FitSide side, PhotoFilter filter) {
+// Places the photo; false, with the photo noted in `damage`, when it cannot be decoded.
+bool PlacePhoto(Layer& frame, const std::filesystem::path& file, FitSide side, PhotoFilter filter,
+                DamageLog& damage) {
+    if (damage.Known(file)) return false;
     const int posX = frame.PosX;
     const int posY = frame.PosY;
     const int target = side == FitSide::Width ? frame.Width() : frame.Height();
-    if (target < 1) {
-        LoadPicture(file, AllPictureFormats());  // a bad photo still ends the batch
-        return;
-    }
+    // A frame without pixels takes nothing, so its photo is not even read.
+    if (target < 1) return true;
     const FitSize fit = [&](int w, int h) {
         return side == FitSide::Width ? std::pair{target, ScaledSide(h, target, w, file)}
                                       : std::pair{ScaledSide(w, target, h, file), target};
     };
     Layer photo;
-    // Decoded straight to the frame's size: a six-megapixel photo never sits
-    // in memory whole next to the template.
-    photo.Image = LoadPictureFitted(file, AllPictureFormats(), fit, filter);
+    try {
+        // Decoded straight to the frame's size: a six-megapixel photo never sits
+        // in memory whole next to the template.
+        photo.Image = LoadPictureFitted(file, AllPictureFormats(), fit, filter);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        damage.Found(file, kDamagedPhotoLead, e.what());
+        return false;
+    }
     // A file that decodes to nothing leaves the frame as it was: still a valid layer.
-    if (photo.Image.IsEmpty()) return;
+    if (photo.Image.IsEmpty()) return true;
     frame.Assign(photo);
     frame.PosX = posX;
     frame.PosY = posY;
+    return true;
 }
 
 int DrawFrom(const SamplePhotoList& list, RandomSource& random) {
@@ -68,7 +79,7 @@ int DrawFrom(const SamplePhotoList& list, RandomSource& random) {
 
 void PlaceSamplePhotos(LayeredDocument& document, const SamplePhotoList& portrait,
                        const SamplePhotoList& landscape, PhotoFilter filter, RandomSource& random,
-                       const std::function<void()>& pump) {
+                       DamageLog& damage, const std::function<void()>& pump) {
     for (int i = 1; i < document.LayersCount(); ++i) {
         // Both draws happen for every layer, frame or not, so that the photos a
         // seed gives depend only on the layer count and the list sizes.
@@ -89,7 +100,12 @@ void PlaceSamplePhotos(LayeredDocument& document, const SamplePhotoList& portrai
             side = FitSide::Height;
         }
         if (!list) continue;
-        PlacePhoto(layer, list->folder / list->names[static_cast<std::size_t>(index)], side, filter);
+        const auto place = [&](std::size_t k) {
+            return PlacePhoto(layer, list->folder / list->names[k], side, filter, damage);
+        };
+        if (!place(static_cast<std::size_t>(index))) {
+            DrawAgain(list->names.size(), static_cast<std::size_t>(index), static_cast<std::uint64_t>(i), place);
+        }
         if (pump) pump();
     }
 }

@@ -7,6 +7,7 @@
 
 #include "document/layered_document.h"
 #include "imaging/resample.h"
+#include "preparation/picture_damage.h"
 #include "preparation/random_source.h"
 
 namespace pfg {
@@ -20,11 +21,17 @@ struct SamplePhotoList {
 
 using PhotoFilter = ResampleFilter;
 
+// The lead of the message about a photo that cannot be decoded.
+constexpr char kDamagedPhotoLead[] = "Cannot read sample photo:";
+
 // Fills every visible frame marked 99 (landscape, fitted to its width) or 98
 // (portrait, fitted to its height) with a photo drawn from the lists, at the
 // frame's top-left corner. pump runs after every placed photo.
+// A photo that cannot be decoded goes into `damage` and the frame draws again
+// from the rest of its list (see DrawAgain); when no photo of the
+// list decodes, the frame keeps its own pixels. Out of memory still raises.
 void PlaceSamplePhotos(LayeredDocument& document, const SamplePhotoList& portrait,
                        const SamplePhotoList& landscape, PhotoFilter filter, RandomSource& random,
-                       const std::function<void()>& pump = {});
+                       DamageLog& damage, const std::function<void()>& pump = {});
 
 }  // namespace pfg

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "document/error.h"
 #include "imaging/temp_files.h"
@@ -32,11 +35,30 @@ std::filesystem::path RealTarget(const std::filesystem::path& file) {
     return ec ? file : real;
 }
 
+std::string WaitText(std::chrono::milliseconds wait) {
+    if (wait.count() % 1000 == 0) return std::to_string(wait.count() / 1000) + " s";
+    return std::to_string(wait.count()) + " ms";
+}
+
+// False with errno set when the lock cannot be had (EWOULDBLOCK after the wait).
+bool LockWaiting(int fd, std::chrono::milliseconds wait) {
+    const auto giveUp = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            errno = EWOULDBLOCK;
+            return false;
+        }
+        std::this_thread::sleep_for(std::min(std::chrono::milliseconds(50), wait));
+    }
+}
+
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target)
+AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target, std::chrono::milliseconds lockWait)
     : displayName_(ExpandedName(target)), target_(RealTarget(std::filesystem::path(displayName_))) {
-    CheckTarget();
+    CheckTarget(lockWait);
     try {
         CreateTemp();
         stream_ = std::make_unique<FileOutputStream>(fd_, displayName_);
@@ -50,7 +72,7 @@ AtomicFileWriter::~AtomicFileWriter() {
     if (!committed_) Discard();
 }
 
-void AtomicFileWriter::CheckTarget() {
+void AtomicFileWriter::CheckTarget(std::chrono::milliseconds lockWait) {
     struct stat st{};
     if (::stat(target_.c_str(), &st) != 0) {
         if (errno == ENOENT) return;  // a new file; the folder is checked when the temporary file is made
@@ -65,10 +87,14 @@ void AtomicFileWriter::CheckTarget() {
     oldUid_ = st.st_uid;
     oldGid_ = st.st_gid;
     lockFd_ = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+    if (lockFd_ >= 0 && !LockWaiting(lockFd_, lockWait)) {
         const int err = errno;
         ::close(lockFd_);
         lockFd_ = -1;
+        if (err == EWOULDBLOCK) {
+            throw Error(ErrorKind::Io, "Cannot create file \"" + displayName_ + "\". Another program holds the file (waited " +
+                                           WaitText(lockWait) + ")");
+        }
         ThrowCannotCreate(displayName_, err);
     }
     if (lockFd_ >= 0) RemoveStaleTempFiles(target_.parent_path());

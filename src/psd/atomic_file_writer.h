@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,13 +13,20 @@ namespace pfg {
 // goes to a new file in the same folder, which Commit flushes to disk and
 // renames over the target. Until then, and on every failure, the old file is
 // untouched; an uncommitted writer removes its temporary file. The target is
-// held with an exclusive advisory lock for the whole save, and the new file
+// held with an exclusive advisory lock for the whole save (a writer waits a
+// while for another save of the same file to finish), and the new file
 // keeps the old one's permission bits.
 class AtomicFileWriter {
 public:
     // Raises "Cannot create file \"<full path>\". <reason>" when the target is
-    // read-only, locked, a folder, or its folder refuses a new file.
-    explicit AtomicFileWriter(const std::filesystem::path& target);
+    // read-only, still locked by another program after the wait, a folder, or
+    // its folder refuses a new file.
+    // Another save of the same file (a second run over the same folder) holds
+    // the lock for as long as it writes, seconds for a large template: wait
+    // for it rather than fail, but not forever.
+    static constexpr std::chrono::milliseconds kLockWait{30000};
+
+    explicit AtomicFileWriter(const std::filesystem::path& target, std::chrono::milliseconds lockWait = kLockWait);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -30,7 +38,7 @@ public:
     const std::filesystem::path& TempPath() const { return temp_; }
 
 private:
-    void CheckTarget();
+    void CheckTarget(std::chrono::milliseconds lockWait);
     void CreateTemp();
     void Discard() noexcept;
 

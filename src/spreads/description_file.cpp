@@ -10,7 +10,9 @@ namespace pfg {
 
 namespace {
 
-std::string Line(std::string_view utf8) { return EncodeWindows1252(utf8, utf8.size()) + "\r\n"; }
+bool HeldByWindows1252(std::string_view utf8) {
+    return DecodeWindows1252(EncodeWindows1252(utf8, utf8.size())) == utf8;
+}
 
 }  // namespace
 
@@ -19,7 +21,17 @@ std::string DescriptionFileBytes(std::string_view leftStem, std::string_view rig
     const std::string_view backgroundStem = backgroundFileName.size() <= 4
                                                 ? std::string_view{}
                                                 : backgroundFileName.substr(0, backgroundFileName.size() - 4);
-    return Line(leftStem) + Line(rightStem) + Line(backgroundStem);
+    const std::string_view lines[] = {leftStem, rightStem, backgroundStem};
+    bool held = true;
+    for (std::string_view line : lines) held = held && HeldByWindows1252(line);
+    // A name the code page cannot hold would become '?' and no longer name
+    // its file; such a file is written in UTF-8, marked so by its BOM.
+    std::string bytes = held ? "" : "\xEF\xBB\xBF";
+    for (std::string_view line : lines) {
+        bytes += held ? EncodeWindows1252(line, line.size()) : std::string(line);
+        bytes += "\r\n";
+    }
+    return bytes;
 }
 
 void WriteDescriptionFile(const std::filesystem::path& file, std::string_view leftStem, std::string_view rightStem,

@@ -10,7 +10,9 @@ namespace pfg {
 // INI file: exactly three lines, each ended by CR LF, in Windows-1252 (the code
 // page of the studio's machines): the left template's stem, the right
 // template's stem, and the background picture's file name less its last four
-// characters. Characters Windows-1252 cannot hold become '?'.
+// characters. When a name holds a character Windows-1252 cannot, the whole
+// file is UTF-8 instead, behind a byte-order mark, so that every name still
+// names its file.
 std::string DescriptionFileBytes(std::string_view leftStem, std::string_view rightStem,
                                  std::string_view backgroundFileName);
 

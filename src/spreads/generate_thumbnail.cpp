@@ -1,6 +1,7 @@
 #include "spreads/generate_thumbnail.h"
 
 #include <exception>
+#include <new>
 #include <string>
 
 #include "imaging/layers_merge_all.h"
@@ -35,31 +36,50 @@ void ResetPicture(LayeredDocument& document) {
     }
 }
 
-void LoadTemplates(LayeredDocument& document, const ThumbnailPaths& paths, SpreadHooks& hooks) {
+// False, with the template noted in `damage`, when it cannot be read: a spread
+// of one page and a grey half is no thumbnail of the pair.
+bool LoadTemplate(LayeredDocument& document, const std::filesystem::path& file, DamageLog& damage) {
+    if (damage.Known(file)) return false;
+    try {
+        if (LoadFromFilePSD(document, file)) return true;
+        damage.Found(file, kUnreadableTemplateLead, "not a PSD or PSB file (its header is refused)");
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        damage.Found(file, kUnreadableTemplateLead, e.what());
+    }
+    return false;
+}
+
+bool LoadTemplates(LayeredDocument& document, const ThumbnailPaths& paths, SpreadHooks& hooks, DamageLog& damage) {
     IOParams& params = document.Params();
     params.PSD_LoadLayers = true;
     params.PSD_ReplaceLayers = true;
-    // A refused header leaves the document as the load made it; the spread is
-    // composed from what it holds, so the result is not examined.
-    LoadFromFilePSD(document, paths.leftTemplate);
+    if (!LoadTemplate(document, paths.leftTemplate, damage)) return false;
     hooks.ProcessMessages();
     params.PSD_ReplaceLayers = false;
-    LoadFromFilePSD(document, paths.rightTemplate);
+    if (!LoadTemplate(document, paths.rightTemplate, damage)) return false;
     hooks.ProcessMessages();
+    return true;
 }
 
 void PlacePhotos(LayeredDocument& document, const std::filesystem::path& installFolder, RandomSource& random,
-                 SpreadHooks& hooks) {
+                 SpreadHooks& hooks, DamageLog& damage) {
     const auto portraitFolder = installFolder / "Photos" / "Portrait";
     const auto landscapeFolder = installFolder / "Photos" / "Landscape";
-    if (!std::filesystem::is_directory(portraitFolder) || !std::filesystem::is_directory(landscapeFolder)) {
-        hooks.ShowMessage("Cannot place Photos as required FOLDERS do not Exist");
+    // The message names the folders looked for and not found.
+    std::string missing;
+    for (const auto& folder : {portraitFolder, landscapeFolder}) {
+        if (!std::filesystem::is_directory(folder)) missing += "\r" + folder.string();
+    }
+    if (!missing.empty()) {
+        hooks.ShowMessage("Cannot place Photos as required FOLDERS do not Exist" + missing);
         return;
     }
     const auto portrait = SamplePhotoList::FromFolder(portraitFolder);
     const auto landscape = SamplePhotoList::FromFolder(landscapeFolder);
     hooks.ProcessMessages();
-    PlaceSamplePhotos(document, portrait, landscape, PhotoFilter::CubicBSpline, random,
+    PlaceSamplePhotos(document, portrait, landscape, PhotoFilter::CubicBSpline, random, damage,
                       [&hooks] { hooks.ProcessMessages(); });
 }
 
@@ -67,6 +87,7 @@ void PlacePhotos(LayeredDocument& document, const std::filesystem::path& install
 // and every attribute of a fresh layer, so it ends at 0,0, opaque and visible.
 void PutBackground(LayeredDocument& document, const std::filesystem::path& background, SpreadHooks& hooks) {
     document.SetLayersCurrent(0);
+    if (background.empty()) return;
     Layer& base = document.Layers(0);
     Layer picture;
     picture.Image = LoadPicture(background);
@@ -77,13 +98,17 @@ void PutBackground(LayeredDocument& document, const std::filesystem::path& backg
     base.Locked = true;
 }
 
-void Compose(SpreadHooks& hooks, const std::filesystem::path& installFolder, const ThumbnailPaths& paths,
-             RandomSource& random) {
+bool Compose(SpreadHooks& hooks, const std::filesystem::path& installFolder, const ThumbnailPaths& paths,
+             RandomSource& random, DamageLog& damage) {
     LayeredDocument& document = hooks.SpreadDocument();
     document.Background = kSpreadBackground;
     ResetPicture(document);
-    LoadTemplates(document, paths, hooks);
-    PlacePhotos(document, installFolder, random, hooks);
+    if (!LoadTemplates(document, paths, hooks, damage)) {
+        // The view shows no half-loaded spread.
+        ResetPicture(document);
+        return false;
+    }
+    PlacePhotos(document, installFolder, random, hooks, damage);
     PutBackground(document, paths.background, hooks);
     hooks.FitView();
     hooks.ProcessMessages();
@@ -91,20 +116,21 @@ void Compose(SpreadHooks& hooks, const std::filesystem::path& installFolder, con
     hooks.ProcessMessages();
     SavePreviewJpeg(document, paths.thumbnail);
     hooks.ProcessMessages();
+    return true;
 }
 
 }  // namespace
 
-void GenerateThumbnail(SpreadHooks& hooks, const std::filesystem::path& installFolder, const ThumbnailPaths& paths,
-                       RandomSource& random) noexcept {
+bool GenerateThumbnail(SpreadHooks& hooks, const std::filesystem::path& installFolder, const ThumbnailPaths& paths,
+                       RandomSource& random, DamageLog& damage) noexcept {
     try {
         if (IsBlank(paths.leftTemplate) || IsBlank(paths.rightTemplate) || IsBlank(paths.thumbnail)) {
             hooks.ShowMessage("Cannot generate thumbnail for these files:\r" + paths.leftTemplate.string() + "\r" +
                               paths.rightTemplate.string() + "\r" + paths.thumbnail.string());
-            return;
+            return true;
         }
         try {
-            Compose(hooks, installFolder, paths, random);
+            return Compose(hooks, installFolder, paths, random, damage);
         } catch (const std::exception& e) {
             hooks.ShowMessage(std::string("Error while generating thumbnail\r") + e.what());
         } catch (...) {
@@ -114,6 +140,7 @@ void GenerateThumbnail(SpreadHooks& hooks, const std::filesystem::path& installF
         // A hook that fails while reporting has nowhere left to report to; the
         // batch goes on with the next pair.
     }
+    return true;
 }
 
 }  // namespace pfg

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "preparation/picture_damage.h"
 #include "preparation/random_source.h"
 #include "spreads/spread_hooks.h"
 
@@ -11,7 +12,7 @@ namespace pfg {
 struct ThumbnailPaths {
     std::filesystem::path leftTemplate;
     std::filesystem::path rightTemplate;
-    std::filesystem::path background;
+    std::filesystem::path background;  // empty: no background decodes, layer 0 keeps its pixels
     std::filesystem::path thumbnail;  // ".jpg"
 };
 
@@ -20,8 +21,15 @@ struct ThumbnailPaths {
 // install folder's "Photos" folders in the frames of both, the background
 // stretched into layer 0, flattened at full size and written as a preview JPEG.
 // Reports every problem through hooks.ShowMessage and never raises: a failed
-// spread must not stop the pairs after it.
-void GenerateThumbnail(SpreadHooks& hooks, const std::filesystem::path& installFolder, const ThumbnailPaths& paths,
-                       RandomSource& random) noexcept;
+// spread must not stop the pairs after it. A template that cannot be read, and
+// a sample photo that cannot be decoded, go into `damage` for the batch to
+// report once. Returns false, having written nothing, when a template could
+// not be read; true otherwise, also when another step failed.
+bool GenerateThumbnail(SpreadHooks& hooks, const std::filesystem::path& installFolder, const ThumbnailPaths& paths,
+                       RandomSource& random, DamageLog& damage) noexcept;
+
+// The lead of the message about a template that cannot be read, as Prepare
+// Templates words it.
+constexpr char kUnreadableTemplateLead[] = "Cannot read template file:";
 
 }  // namespace pfg

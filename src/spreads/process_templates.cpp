@@ -1,10 +1,15 @@
 #include "spreads/process_templates.h"
 
 #include <memory>
+#include <mutex>
+#include <new>
+#include <set>
 #include <string_view>
 #include <system_error>
 
 #include "document/error.h"
+#include "imaging/picture_loader.h"
+#include "preparation/sample_photos.h"
 #include "preparation/folder_listing.h"
 #include "preparation/preview_paths.h"
 #include "spreads/description_file.h"
@@ -79,6 +84,41 @@ fs::path MakeCountFolder(const fs::path& outputFolder, const PairCounts& counts,
     return folder;
 }
 
+// Forwards to the hooks of the pair and notes whether a message was shown,
+// which makes the pair a failed one.
+class PairHooks : public SpreadHooks {
+public:
+    explicit PairHooks(SpreadHooks& hooks) : hooks_(hooks) {}
+    bool Reported() const { return reported_; }
+
+    void ShowStatus() override { hooks_.ShowStatus(); }
+    void HideStatus() override { hooks_.HideStatus(); }
+    void SetStatus(std::string_view text) override { hooks_.SetStatus(text); }
+    void ShowMessage(std::string_view text) override {
+        reported_ = true;
+        hooks_.ShowMessage(text);
+    }
+    void ProcessMessages() override { hooks_.ProcessMessages(); }
+    std::optional<fs::path> AskOutputFolder(const fs::path& initialFolder) override {
+        return hooks_.AskOutputFolder(initialFolder);
+    }
+    void MarkLeftItem(int index, bool selected) override { hooks_.MarkLeftItem(index, selected); }
+    void MarkRightItem(int index, bool selected) override { hooks_.MarkRightItem(index, selected); }
+    void FitView() override { hooks_.FitView(); }
+    void ShowSummary(std::string_view summary) override { hooks_.ShowSummary(summary); }
+    LayeredDocument& SpreadDocument() override { return hooks_.SpreadDocument(); }
+
+private:
+    SpreadHooks& hooks_;
+    bool reported_ = false;
+};
+
+// What became of one pair, kept until it is delivered in pair order.
+struct PairResult {
+    bool failed = false;
+    std::vector<DamagedPicture> met;  // unreadable templates, photos and backgrounds
+};
+
 void WriteDescription(const fs::path& file, const std::string& leftStem, const std::string& rightStem,
                       const std::string& background, SpreadHooks& hooks) {
     try {
@@ -97,22 +137,48 @@ public:
           makeThumbnail_(makeThumbnail),
           backgrounds_(std::move(backgrounds)),
           outputFolder_(std::move(outputFolder)),
-          plans_(PlanPairs(batch)) {}
+          plans_(PlanPairs(batch)),
+          results_(plans_.size()) {
+        for (std::size_t k = 0; k < plans_.size(); ++k) tally_.items += batch_.shard.Holds(k) ? 1 : 0;
+    }
 
-    void Run() {
-        if (batch_.jobs > 1) {
-            RunInParallel();
-            return;
+    BatchTally Run() {
+        try {
+            if (batch_.jobs > 1) {
+                RunInParallel();
+            } else {
+                RunBatchItems(
+                    plans_.size(), batch_.shard, 1,
+                    [&](std::size_t k, int) {
+                        MarkStart(plans_[k]);
+                        ProcessPair(plans_[k], hooks_, results_[k]);
+                    },
+                    [&](std::size_t k) { Deliver(k); }, batch_.stop);
+            }
+        } catch (const std::exception& e) {
+            tally_.end = BatchEnd::EndedEarly;
+            const std::string ended = EndedAtText(tally_, kSpreadWords, plans_.size());
+            const std::string summary = Summary();
+            hooks_.ShowMessage(ended + "\r" + e.what() + "\r" + summary);
+            hooks_.ShowSummary(ended + " " + summary);
+            return tally_;
         }
-        for (std::size_t k = 0; k < plans_.size(); ++k) {
-            if (!batch_.shard.Holds(k)) continue;
-            MarkStart(plans_[k]);
-            ProcessPair(plans_[k], hooks_);
-            MarkEnd(plans_[k]);
+        const std::string summary = Summary();
+        if (tally_.done + tally_.failed < tally_.items) {
+            tally_.end = BatchEnd::Stopped;
+            const std::string ended = EndedAtText(tally_, kSpreadWords, plans_.size());
+            hooks_.ShowMessage(ended + "\r" + summary);
+            hooks_.ShowSummary(ended + " " + summary);
+        } else {
+            hooks_.ShowMessage(std::string(kCompleted) + "\r" + summary);
+            hooks_.ShowSummary(summary);
         }
+        return tally_;
     }
 
 private:
+    static constexpr char kCompleted[] = "Completed processing all files";
+
     // One document per worker and one recorder per pair; the window's hooks
     // only ever see the recorders' replays, on this thread.
     void RunInParallel() {
@@ -123,13 +189,36 @@ private:
             plans_.size(), batch_.shard, batch_.jobs,
             [&](std::size_t k, int worker) {
                 recorders[k].UseDocument(*documents[static_cast<std::size_t>(worker)]);
-                ProcessPair(plans_[k], recorders[k]);
+                ProcessPair(plans_[k], recorders[k], results_[k]);
             },
             [&](std::size_t k) {
                 MarkStart(plans_[k]);
                 recorders[k].ReplayInto(hooks_);
-                MarkEnd(plans_[k]);
-            });
+                Deliver(k);
+            },
+            batch_.stop);
+    }
+
+    // Counts a finished pair and reports the unreadable files it was the
+    // first (in pair order) to meet.
+    void Deliver(std::size_t k) {
+        PairResult& result = results_[k];
+        ++(result.failed ? tally_.failed : tally_.done);
+        tally_.lastItem = k;
+        for (const std::string& message : damage_.NewReports(result.met)) {
+            hooks_.ShowMessage(message);
+            // A template that cannot be read is the pair's failure, already counted.
+            if (message.starts_with(kDamagedBackgroundLead) || message.starts_with(kDamagedPhotoLead)) {
+                ++tally_.reports;
+            }
+        }
+        MarkEnd(plans_[k]);
+    }
+
+    std::string Summary() const {
+        std::error_code ec;
+        const fs::path output = fs::absolute(outputFolder_, ec);
+        return SummaryText(tally_, kSpreadWords, (ec ? outputFolder_ : output).lexically_normal());
     }
 
     void MarkStart(const PairPlan& plan) {
@@ -158,7 +247,42 @@ private:
         return RandomSource(RandomSource::ItemSeed(RandomSource::ItemSeed(*batch_.seed, 0), pairNumber));
     }
 
-    void ProcessPair(const PairPlan& plan, SpreadHooks& hooks) const {
+    fs::path BackgroundPath(std::size_t k) const { return batch_.installFolder / "Background" / backgrounds_[k]; }
+
+    // A background is decoded once per batch before a pair names it; one
+    // that cannot be decoded is dropped and the pair draws again.
+    bool BackgroundDecodes(std::size_t k, DamageLog& damage) {
+        const fs::path file = BackgroundPath(k);
+        if (damage.Known(file)) return false;
+        {
+            std::lock_guard lock(goodMutex_);
+            if (goodBackgrounds_.count(k)) return true;
+        }
+        try {
+            LoadPicture(file);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception& e) {
+            damage.Found(file, kDamagedBackgroundLead, e.what());
+            return false;
+        }
+        std::lock_guard lock(goodMutex_);
+        goodBackgrounds_.insert(k);
+        return true;
+    }
+
+    // The background's file name; empty when none of them decodes.
+    std::string ChooseBackground(std::uint64_t pairNumber, DamageLog& damage) {
+        RandomSource random = BackgroundRandom(pairNumber);
+        const auto first = static_cast<std::size_t>(random.Draw(static_cast<int>(backgrounds_.size())));
+        const auto usable = [&](std::size_t k) { return BackgroundDecodes(k, damage); };
+        if (usable(first)) return backgrounds_[first];
+        const auto again = DrawAgain(backgrounds_.size(), first, pairNumber, usable);
+        return again ? backgrounds_[*again] : std::string();
+    }
+
+    void ProcessPair(const PairPlan& plan, SpreadHooks& pairHooks, PairResult& result) {
+        PairHooks hooks(pairHooks);
         const std::string& leftName = batch_.leftNames[static_cast<std::size_t>(plan.left)];
         const std::string& rightName = batch_.rightNames[static_cast<std::size_t>(plan.right)];
         const std::string descriptionName =
@@ -169,17 +293,20 @@ private:
         hooks.ProcessMessages();
         for (const std::string& message : plan.countMessages) hooks.ShowMessage(message);
         const fs::path countFolder = MakeCountFolder(outputFolder_, plan.counts, hooks);
-        RandomSource backgroundRandom = BackgroundRandom(plan.number);
-        const std::string& background =
-            backgrounds_[static_cast<std::size_t>(backgroundRandom.Draw(static_cast<int>(backgrounds_.size())))];
+        DamageLog damage{damage_, {}};
+        const std::string background = ChooseBackground(plan.number, damage);
         const fs::path descriptionFile = countFolder / descriptionName;
-        WriteDescription(descriptionFile, leftStem, rightStem, background, hooks);
 
         ThumbnailPaths paths{batch_.leftFolder / leftName, batch_.rightFolder / rightName,
-                             batch_.installFolder / "Background" / background,
+                             background.empty() ? fs::path() : batch_.installFolder / "Background" / background,
                              fs::path(descriptionFile).replace_extension(".jpg")};
         RandomSource pairRandom = PhotoRandom(plan.number);
-        makeThumbnail_(hooks, batch_.installFolder, paths, pairRandom);
+        // The description file follows the thumbnail: a pair whose template
+        // cannot be read gets neither.
+        const bool templatesRead = makeThumbnail_(hooks, batch_.installFolder, paths, pairRandom, damage);
+        if (templatesRead) WriteDescription(descriptionFile, leftStem, rightStem, background, hooks);
+        result.failed = hooks.Reported() || !templatesRead;
+        result.met = std::move(damage.met);
     }
 
     const SpreadBatch& batch_;
@@ -188,37 +315,43 @@ private:
     const std::vector<std::string> backgrounds_;
     const fs::path outputFolder_;
     const std::vector<PairPlan> plans_;
+    std::vector<PairResult> results_;
+    PictureDamage damage_;
+    std::mutex goodMutex_;
+    std::set<std::size_t> goodBackgrounds_;
+    BatchTally tally_;
 };
 
 }  // namespace
 
-bool ProcessTemplates(const SpreadBatch& batch, SpreadHooks& hooks, const ThumbnailMaker& makeThumbnail) {
+BatchTally ProcessTemplates(const SpreadBatch& batch, SpreadHooks& hooks, const ThumbnailMaker& makeThumbnail) {
+    BatchTally early;
+    early.end = BatchEnd::EndedEarly;
+    // The folder looked for follows the message, for an install folder found in the wrong place.
     const fs::path backgroundFolder = batch.installFolder / "Background";
     if (!fs::is_directory(backgroundFolder)) {
-        hooks.ShowMessage("Cannot locate Background folder");
-        return false;
+        hooks.ShowMessage("Cannot locate Background folder\r" + backgroundFolder.string());
+        return early;
     }
     std::vector<std::string> backgrounds = ListPictureFiles(backgroundFolder);
     hooks.ProcessMessages();
     if (backgrounds.empty()) {
-        hooks.ShowMessage("There are no files in Background folder");
-        return false;
+        hooks.ShowMessage("There are no files in Background folder\r" + backgroundFolder.string());
+        return early;
     }
     if (batch.leftNames.empty() || batch.rightNames.empty()) {
         hooks.ShowMessage("Please select folder where Left and Right parts of Templates are available");
-        return false;
+        return early;
     }
     std::optional<fs::path> outputFolder = hooks.AskOutputFolder(batch.installFolder);
     if (!outputFolder) {
         hooks.ShowMessage("Cannot continue Operation Cancelled by user");
-        return false;
+        return early;
     }
     hooks.SetStatus("");
     hooks.ShowStatus();
-    PairingRun(batch, hooks, makeThumbnail, std::move(backgrounds), *outputFolder).Run();
-    hooks.SetStatus("");
-    hooks.HideStatus();
-    return true;
+    // The status line stays up with the summary the run ends with.
+    return PairingRun(batch, hooks, makeThumbnail, std::move(backgrounds), *outputFolder).Run();
 }
 
 }  // namespace pfg

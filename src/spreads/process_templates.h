@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "preparation/batch_items.h"
+#include "preparation/batch_tally.h"
+#include "preparation/picture_damage.h"
 #include "preparation/random_source.h"
 #include "spreads/generate_thumbnail.h"
 #include "spreads/spread_hooks.h"
@@ -35,18 +37,32 @@ struct SpreadBatch {
     // Only the pairs of this shard are processed; pair number k is item k - 1
     // (see batch_items.h).
     BatchShard shard{};
+    // Read between pairs: once set, the pair in hand finishes and the batch
+    // ends with its summary. Nothing when the batch cannot be stopped.
+    const StopFlag* stop = nullptr;
 };
 
-using ThumbnailMaker =
-    std::function<void(SpreadHooks&, const std::filesystem::path& installFolder, const ThumbnailPaths&, RandomSource&)>;
+// Composes and writes the thumbnail of one pair (GenerateThumbnail, or a
+// stand-in in tests); false when a template could not be read.
+using ThumbnailMaker = std::function<bool(SpreadHooks&, const std::filesystem::path& installFolder,
+                                          const ThumbnailPaths&, RandomSource&, DamageLog&)>;
+
+// The words of the closing summary: "Wrote 15 of 16 pairs; 1 failed. Spreads in ...".
+constexpr TallyWords kSpreadWords{"Wrote", "pair", "pairs", "Spreads in"};
+
+// The lead of the message about a background picture that cannot be decoded.
+constexpr char kDamagedBackgroundLead[] = "Cannot read background picture:";
 
 // Pairs every left template with every right template (left-major, list
-// order): for pair i_j it writes i_j.ini and has makeThumbnail write i_j.jpg in
-// the count folder named after the summed frame counts, inside the output
-// folder the hooks are asked for. Problems of a pair are shown and the pair
-// goes on. Returns true when every pair was processed, false when the batch
-// ended early with a message (no background, empty lists, cancelled question).
-bool ProcessTemplates(const SpreadBatch& batch, SpreadHooks& hooks,
-                      const ThumbnailMaker& makeThumbnail = GenerateThumbnail);
+// order): for pair i_j it has makeThumbnail write i_j.jpg and then writes
+// i_j.ini in the count folder named after the summed frame counts, inside the
+// output folder the hooks are asked for. Problems of a pair are shown and the
+// batch goes on; a pair with a template that cannot be read gets neither
+// file, and each unreadable template or picture is reported once. After the
+// pairs, "Completed processing all files" and the summary (or where the batch
+// was stopped). Before the pairs, a message (no background, empty lists,
+// cancelled question) ends the batch early.
+BatchTally ProcessTemplates(const SpreadBatch& batch, SpreadHooks& hooks,
+                            const ThumbnailMaker& makeThumbnail = GenerateThumbnail);
 
 }  // namespace pfg

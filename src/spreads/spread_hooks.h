@@ -34,6 +34,10 @@ public:
     // Fits the spread into the view; display only.
     virtual void FitView() {}
 
+    // The closing counts, after the final message (which carries them too):
+    // a window keeps them in its status line; a console has printed them.
+    virtual void ShowSummary(std::string_view summary) { SetStatus(summary); }
+
     // The document the spread is composed in (the thumbnail view's document).
     // It stays there, flattened, after the thumbnail is written.
     virtual LayeredDocument& SpreadDocument() = 0;

@@ -76,16 +76,23 @@ protected:
 
 std::unique_ptr<test::TempDir> BatchJobs::demo_;
 
+// A run, or a shard of one, that reported anything exits with 1, else with 0.
+void ExpectStatusFollowsMessages(const CliRun& run) {
+    const bool reported = run.err.find("Cannot read") != std::string::npos ||
+                          run.err.find("Error while") != std::string::npos;
+    EXPECT_EQ(run.status, reported ? 1 : 0) << run.err;
+}
+
 TEST_F(BatchJobs, PrepareGivesTheSameFilesAndMessagesWithAnyJobsOrShards) {
     const fs::path one = Copy("one");
     const CliRun sequential = Prepare(one, "--jobs 1");
-    ASSERT_EQ(sequential.status, 0) << sequential.err;
+    ASSERT_EQ(sequential.status, 1) << sequential.err;
     ASSERT_NE(sequential.err.find("Cannot read template file:"), std::string::npos) << sequential.err;
     const Files want = ReadTree(one);
 
     const fs::path two = Copy("two");
     const CliRun parallel = Prepare(two, "--jobs 2");
-    EXPECT_EQ(parallel.status, 0);
+    EXPECT_EQ(parallel.status, 1);
     EXPECT_EQ(WithoutFolder(parallel.err, two), WithoutFolder(sequential.err, one));
     ExpectSameFiles(ReadTree(two), want);
 
@@ -93,7 +100,7 @@ TEST_F(BatchJobs, PrepareGivesTheSameFilesAndMessagesWithAnyJobsOrShards) {
     const fs::path shared = Copy("shards");
     for (const char* shard : {"1/3", "2/3", "3/3"}) {
         SCOPED_TRACE(shard);
-        EXPECT_EQ(Prepare(shared, std::string("--jobs 2 --shard ") + shard).status, 0);
+        ExpectStatusFollowsMessages(Prepare(shared, std::string("--jobs 2 --shard ") + shard));
     }
     ExpectSameFiles(ReadTree(shared), want);
 }
@@ -101,18 +108,18 @@ TEST_F(BatchJobs, PrepareGivesTheSameFilesAndMessagesWithAnyJobsOrShards) {
 TEST_F(BatchJobs, SpreadsGiveTheSameFilesAndMessagesWithAnyJobsOrShards) {
     const fs::path install = Copy("install");
     const CliRun sequential = Spreads(install, dir_ / "one", "--jobs 1");
-    ASSERT_EQ(sequential.status, 0) << sequential.err;
+    ASSERT_EQ(sequential.status, 1) << sequential.err;
     ASSERT_NE(sequential.err.find("Error while extracting Left"), std::string::npos) << sequential.err;
     const Files want = ReadTree(dir_ / "one");
 
     const CliRun parallel = Spreads(install, dir_ / "two", "--jobs 3");
-    EXPECT_EQ(parallel.status, 0);
-    EXPECT_EQ(parallel.err, sequential.err);
+    EXPECT_EQ(parallel.status, 1);
+    EXPECT_EQ(WithoutFolder(parallel.err, dir_ / "two"), WithoutFolder(sequential.err, dir_ / "one"));
     ExpectSameFiles(ReadTree(dir_ / "two"), want);
 
     for (const char* shard : {"1/4", "2/4", "3/4", "4/4"}) {
         SCOPED_TRACE(shard);
-        EXPECT_EQ(Spreads(install, dir_ / "shards", std::string("--jobs 2 --shard ") + shard).status, 0);
+        ExpectStatusFollowsMessages(Spreads(install, dir_ / "shards", std::string("--jobs 2 --shard ") + shard));
     }
     ExpectSameFiles(ReadTree(dir_ / "shards"), want);
 }

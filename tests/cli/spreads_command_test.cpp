@@ -72,6 +72,34 @@ TEST_F(SpreadsCommand, WritesEveryPairAndReportsOnStderr) {
         EXPECT_TRUE(fs::is_regular_file(dir_ / "out" / file)) << file;
     }
     EXPECT_NE(run.err.find("Processing Template: B_002_000 and C_000_001\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Completed processing all files\nWrote 2 of 2 pairs; 0 failed. Spreads in " +
+                           (dir_ / "out").string() + "\n"),
+              std::string::npos)
+        << run.err;
+}
+
+// A left template that is not a PSD: its pairs get neither description nor
+// thumbnail (no spread of one page and a grey half), it is reported once, and
+// the run says so in its summary and status.
+TEST_F(SpreadsCommand, JunkLeftTemplateGetsNoFilesAndStatusOne) {
+    std::ofstream(dir_ / "left" / "0_junk_001_000.psd") << "junk";
+    SaveTemplate(dir_ / "right" / "D_000_001.psd");
+    const CliRun run = RunSpreads(dir_, "--seed 5 --install-dir " + Quote(dir_ / "install") + " " + Folders());
+    EXPECT_EQ(run.status, 1) << run.err;
+    const std::string message = "Cannot read template file:\n" + (dir_ / "left" / "0_junk_001_000.psd").string() + "\n";
+    const std::size_t at = run.err.find(message);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(message, at + 1), std::string::npos) << "reported twice: " << run.err;
+    for (const char* file : {"1_1.ini", "1_1.jpg", "1_2.ini", "1_2.jpg"}) {
+        EXPECT_FALSE(fs::exists(dir_ / "out" / "1_1" / file)) << file;
+    }
+    for (const char* file : {"1_1/2_1.ini", "1_1/2_1.jpg", "2_1/3_2.ini", "2_1/3_2.jpg"}) {
+        EXPECT_TRUE(fs::is_regular_file(dir_ / "out" / file)) << file;
+    }
+    EXPECT_NE(run.err.find("Completed processing all files\nWrote 4 of 6 pairs; 2 failed. Spreads in " +
+                           (dir_ / "out").string() + "\n"),
+              std::string::npos)
+        << run.err;
 }
 
 TEST_F(SpreadsCommand, EndsEarlyWithTheMessageAndStatusOne) {
@@ -79,7 +107,8 @@ TEST_F(SpreadsCommand, EndsEarlyWithTheMessageAndStatusOne) {
         std::string name, args, message;
     };
     const Case cases[] = {
-        {"noBackground", "--install-dir " + Quote(dir_.Path()) + " " + Folders(), "Cannot locate Background folder\n"},
+        {"noBackground", "--install-dir " + Quote(dir_.Path()) + " " + Folders(),
+         "Cannot locate Background folder\n" + (dir_ / "Background").string() + "\n"},
         {"missingLeftFolder",
          "--install-dir " + Quote(dir_ / "install") + " " + Quote(dir_ / "nothing") + " " + Quote(dir_ / "right") +
              " " + Quote(dir_ / "out"),

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <stdexcept>
@@ -64,20 +66,57 @@ TEST(RunBatchItems, RunsOnlyTheShardsItemsWithTheirOwnIndexes) {
     EXPECT_EQ(delivered, (std::vector<std::size_t>{1, 4, 7}));
 }
 
-// An error ends the batch as a sequential run would: what came before and
-// the failing item are delivered, nothing after, and the error comes back.
-TEST(RunBatchItems, AnErrorDeliversUpToTheFailingItemAndIsRaised) {
+// An error ends the batch: no item starts after it, every item that did
+// start (the ones before it, itself, and those other threads had already
+// begun) is delivered in order, and the error comes back.
+TEST(RunBatchItems, AnErrorStartsNoFurtherItemAndDeliversEveryStartedOne) {
     for (int jobs : {1, 2, 4}) {
         SCOPED_TRACE(jobs);
         std::vector<std::size_t> delivered;
+        std::vector<std::size_t> started;
+        std::mutex mutex;
         EXPECT_THROW(RunBatchItems(
                          20, BatchShard{}, jobs,
-                         [](std::size_t item, int) {
+                         [&](std::size_t item, int) {
+                             {
+                                 std::lock_guard lock(mutex);
+                                 started.push_back(item);
+                             }
                              if (item == 5) throw std::runtime_error("item 5");
+                             std::this_thread::sleep_for(std::chrono::milliseconds(2));
                          },
                          [&](std::size_t i) { delivered.push_back(i); }),
                      std::runtime_error);
-        EXPECT_EQ(delivered, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+        std::sort(started.begin(), started.end());
+        EXPECT_EQ(delivered, started);
+        ASSERT_GE(delivered.size(), 6u);
+        EXPECT_EQ(std::vector<std::size_t>(delivered.begin(), delivered.begin() + 6),
+                  (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+        // Each other thread can have begun at most one item while item 5 failed.
+        EXPECT_LE(delivered.size(), 6u + static_cast<std::size_t>(jobs - 1));
+    }
+}
+
+// A stop request (a signal handler, a Stop button) is seen between items:
+// items in hand finish and are delivered, none starts after it.
+TEST(RunBatchItems, StopFlagEndsTheRunAfterTheItemsInHand) {
+    for (int jobs : {1, 2, 4}) {
+        SCOPED_TRACE(jobs);
+        StopFlag stop{false};
+        std::vector<std::size_t> delivered;
+        std::atomic<std::size_t> started{0};
+        RunBatchItems(
+            50, BatchShard{}, jobs,
+            [&](std::size_t item, int) {
+                ++started;
+                if (item == 3) stop = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            },
+            [&](std::size_t i) { delivered.push_back(i); }, &stop);
+        EXPECT_EQ(delivered.size(), started.load());
+        for (std::size_t k = 0; k < delivered.size(); ++k) EXPECT_EQ(delivered[k], k);
+        EXPECT_GE(delivered.size(), 4u);
+        EXPECT_LE(delivered.size(), 4u + static_cast<std::size_t>(jobs - 1));
     }
 }
 

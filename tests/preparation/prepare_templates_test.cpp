@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 
 #include "imaging/file_bytes.h"
@@ -98,11 +99,24 @@ protected:
         WriteFileReplacing(file, EncodeJpeg(image, {}));
     }
 
-    PrepareOutcome Run(const std::vector<std::string>& names, std::filesystem::path folder = {}) {
+    BatchTally Run(const std::vector<std::string>& names, std::filesystem::path folder = {}, int jobs = 1,
+                   const StopFlag* stop = nullptr) {
         if (folder.empty()) folder = dir_ / "src";
         auto inputs = PrepareInputs::ForFolder(dir_.Path(), folder, names, 7);
+        inputs.jobs = jobs;
+        inputs.stop = stop;
         return PrepareTemplates(document_, inputs, hooks_);
     }
+
+    std::vector<std::string> Messages() const {
+        std::vector<std::string> messages;
+        for (const auto& e : hooks_.events) {
+            if (e.rfind("message:", 0) == 0) messages.push_back(e.substr(8));
+        }
+        return messages;
+    }
+
+    std::string Output() const { return (dir_ / "Output").string(); }
 
     std::filesystem::path Preview(const std::string& counts, const std::string& name) const {
         return dir_ / "Output" / counts / name;
@@ -117,7 +131,11 @@ TEST_F(PrepareBatch, VanishedSecondFileIsReportedAndTheOthersGoOn) {
     for (const char* name : {"a.psd", "b.psd", "c.psd"}) WriteTemplate(dir_ / "src" / name, {});
     const auto names = ListTemplateFiles(dir_ / "src");
     std::filesystem::remove(dir_ / "src/b.psd");
-    EXPECT_EQ(Run(names), PrepareOutcome::Completed);
+    const BatchTally tally = Run(names);
+    EXPECT_EQ(tally.end, BatchEnd::Completed);
+    EXPECT_EQ(tally.done, 2u);
+    EXPECT_EQ(tally.failed, 1u);
+    const std::string summary = "Prepared 2 of 3 templates; 1 failed. Previews in " + Output();
     const std::vector<std::string> want{
         "busy",
         "status:Processing File: 1 of 3",
@@ -126,8 +144,8 @@ TEST_F(PrepareBatch, VanishedSecondFileIsReportedAndTheOthersGoOn) {
         "message:Cannot locate source file or desitnation directory",
         "status:Processing File: 3 of 3",
         "resume",
-        "message:Completed processing all files",
-        "status:",
+        "message:Completed processing all files\r" + summary,
+        "status:" + summary,
         "reread",
         "idle"};
     EXPECT_EQ(hooks_.events, want);
@@ -142,7 +160,7 @@ TEST_F(PrepareBatch, CountFoldersMarkersAndRerun) {
     WriteTemplate(dir_ / "src/plain.psd", {});
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
-        EXPECT_EQ(Run({"frames.psd", "plain.psd"}), PrepareOutcome::Completed);
+        EXPECT_TRUE(Run({"frames.psd", "plain.psd"}).Clean());
         std::vector<std::string> folders;
         for (const auto& entry : std::filesystem::directory_iterator(dir_ / "Output")) {
             folders.push_back(entry.path().filename().string());
@@ -168,7 +186,7 @@ TEST_F(PrepareBatch, SameNameReplacesTheEarlierPreview) {
     std::filesystem::create_directories(dir_ / "Output/0_0");
     WriteAll(Preview("0_0", "a.jpg"), {'o', 'l', 'd'});
     WriteTemplate(dir_ / "src/a.psd", {});
-    EXPECT_EQ(Run({"a.psd"}), PrepareOutcome::Completed);
+    EXPECT_TRUE(Run({"a.psd"}).Clean());
     const LayerImage preview = LoadPicture(Preview("0_0", "a.jpg"));
     EXPECT_EQ(preview.Width(), 60);
 }
@@ -177,7 +195,7 @@ TEST_F(PrepareBatch, MissingLandscapeFolderEndsBeforeAnyTemplate) {
     WriteTemplate(dir_ / "src/a.psd", kThreeTwo);
     const Bytes before = ReadAll(dir_ / "src/a.psd");
     std::filesystem::remove_all(dir_ / "Photos/Landscape");
-    EXPECT_EQ(Run({"a.psd"}), PrepareOutcome::EndedByError);
+    EXPECT_EQ(Run({"a.psd"}).end, BatchEnd::EndedEarly);
     ASSERT_EQ(hooks_.events.size(), 3u);
     EXPECT_EQ(hooks_.events[0], "busy");
     EXPECT_EQ(hooks_.events[1], "idle");  // released before the report
@@ -186,23 +204,40 @@ TEST_F(PrepareBatch, MissingLandscapeFolderEndsBeforeAnyTemplate) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "Output"));
 }
 
-TEST_F(PrepareBatch, ErrorInsideTheLoopReleasesTheView) {
-    WriteTemplate(dir_ / "src/a.psd", kThreeTwo);
-    std::filesystem::remove(dir_ / "Photos/Landscape/l1.jpg");
-    std::filesystem::remove(dir_ / "Photos/Landscape/l2.jpg");
-    WriteAll(dir_ / "Photos/Landscape/broken.jpg", {'n', 'o', 't', 'j', 'p', 'g'});
-    EXPECT_EQ(Run({"a.psd"}), PrepareOutcome::EndedByError);
-    ASSERT_GE(hooks_.events.size(), 4u);
-    const auto n = hooks_.events.size();
-    EXPECT_EQ(hooks_.events[n - 3], "resume");
-    EXPECT_EQ(hooks_.events[n - 2], "idle");
-    EXPECT_NE(hooks_.events[n - 1].find("broken.jpg"), std::string::npos) << hooks_.events[n - 1];
+// A photo that cannot be decoded is reported once, by name and reason, at the
+// first template that draws it; the frames draw again and the batch goes on.
+TEST_F(PrepareBatch, DamagedPhotoIsReportedOnceAndTheBatchGoesOn) {
+    for (int jobs : {1, 3}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        hooks_.events.clear();
+        for (const char* name : {"a.psd", "b.psd", "c.psd"}) WriteTemplate(dir_ / "src" / name, kThreeTwo);
+        WriteAll(dir_ / "Photos/Landscape/broken.jpg", {'n', 'o', 't', 'j', 'p', 'g'});
+        std::filesystem::remove(dir_ / "Photos/Landscape/l2.jpg");
+        const BatchTally tally = Run({"a.psd", "b.psd", "c.psd"}, {}, jobs);
+        EXPECT_EQ(tally.end, BatchEnd::Completed);
+        EXPECT_EQ(tally.done, 3u);
+        EXPECT_EQ(tally.reports, 1u);
+        EXPECT_FALSE(tally.Clean());
+        const auto messages = Messages();
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[0].rfind("Cannot read sample photo:\r" + (dir_ / "Photos/Landscape/broken.jpg").string() +
+                                        "\r",
+                                    0),
+                  0u)
+            << messages[0];
+        EXPECT_EQ(messages[0].find("broken.jpg", messages[0].rfind('\r')), std::string::npos)
+            << "the reason names the file again: " << messages[0];
+        EXPECT_EQ(messages[1], "Completed processing all files\rPrepared 3 of 3 templates; 0 failed; 1 picture "
+                               "could not be read. Previews in " +
+                                   Output());
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) EXPECT_TRUE(std::filesystem::exists(Preview("3_2", name)));
+    }
 }
 
 TEST_F(PrepareBatch, EmptyPortraitFolderKeepsTemplatePixels) {
     std::filesystem::remove(dir_ / "Photos/Portrait/p1.jpg");
     WriteTemplate(dir_ / "src/a.psd", {{0, 0, 20, 12}, {30, 0, 12, 20}});
-    EXPECT_EQ(Run({"a.psd"}), PrepareOutcome::Completed);
+    EXPECT_TRUE(Run({"a.psd"}).Clean());
     const LayerImage preview = LoadPicture(Preview("1_1", "a.jpg"));
     auto pixel = [&](int x, int y) {
         const std::uint8_t* p = preview.Row(y) + 3 * x;
@@ -216,28 +251,57 @@ TEST_F(PrepareBatch, EmptyPortraitFolderKeepsTemplatePixels) {
     EXPECT_LT(portrait.green, 80);  // the template's own red frame
 }
 
-TEST_F(PrepareBatch, UnreadableTemplateIsReportedAndNeverWritten) {
-    // A header with 32 bits per channel: the reader refuses it without an error.
-    const Bytes refused{'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 10, 0, 0, 0, 10, 0, 32, 0, 3,
-                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    WriteAll(dir_ / "src/bad.psd", refused);
-    WriteTemplate(dir_ / "src/good.psd", {});
-    EXPECT_EQ(Run({"bad.psd", "good.psd"}), PrepareOutcome::Completed);
-    EXPECT_EQ(ReadAll(dir_ / "src/bad.psd"), refused);
-    const std::string want = "message:Cannot read template file:\r" + (dir_ / "src/bad.psd").string();
-    EXPECT_NE(std::find(hooks_.events.begin(), hooks_.events.end(), want), hooks_.events.end());
-    EXPECT_FALSE(std::filesystem::exists(Preview("0_0", "bad.jpg")));
-    EXPECT_TRUE(std::filesystem::exists(Preview("0_0", "good.jpg")));
+// Refused, fake and truncated templates are each reported with their path and
+// reason, never written, and the batch goes on with the rest.
+TEST_F(PrepareBatch, UnreadableTemplatesAreReportedAndNeverWritten) {
+    WriteTemplate(dir_ / "src/good.psd", kThreeTwo);
+    const Bytes good = ReadAll(dir_ / "src/good.psd");
+    struct Case {
+        std::string name;
+        Bytes bytes;
+        std::string reason;  // the start of it
+    };
+    const Case cases[] = {
+        // A header with 32 bits per channel: the reader refuses it without an error.
+        {"refused.psd",
+         {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 10, 0, 0, 0, 10, 0, 32, 0, 3,
+          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         "not a PSD or PSB file"},
+        {"fake.psd", {'h', 'e', 'l', 'l', 'o', '\n'}, "not a PSD or PSB file"},
+        {"truncated.psd", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)),
+         "file is truncated"},
+    };
+    std::vector<std::string> names;
+    for (const Case& c : cases) {
+        WriteAll(dir_ / "src" / c.name, c.bytes);
+        names.push_back(c.name);
+    }
+    names.push_back("good.psd");
+    const BatchTally tally = Run(names);
+    EXPECT_EQ(tally.end, BatchEnd::Completed);
+    EXPECT_EQ(tally.done, 1u);
+    EXPECT_EQ(tally.failed, 3u);
+    const auto messages = Messages();
+    ASSERT_EQ(messages.size(), 4u);
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.name);
+        const std::string lead = "Cannot read template file:\r" + (dir_ / "src" / c.name).string() + "\r";
+        EXPECT_EQ(messages[k].rfind(lead + c.reason, 0), 0u) << messages[k].substr(lead.size());
+        EXPECT_EQ(ReadAll(dir_ / "src" / c.name), c.bytes);
+        EXPECT_FALSE(std::filesystem::exists(Preview("3_2", std::filesystem::path(c.name).stem().string() + ".jpg")));
+    }
+    EXPECT_EQ(messages[3], "Completed processing all files\rPrepared 1 of 4 templates; 3 failed. Previews in " + Output());
+    EXPECT_TRUE(std::filesystem::exists(Preview("3_2", "good.jpg")));
 }
 
 TEST_F(PrepareBatch, CountFolderFailureThenSaveFailureMessages) {
     WriteAll(dir_ / "Output", {'x'});  // a file where the output folder belongs
     WriteTemplate(dir_ / "src/a.psd", {});
-    EXPECT_EQ(Run({"a.psd"}), PrepareOutcome::Completed);
-    std::vector<std::string> messages;
-    for (const auto& e : hooks_.events) {
-        if (e.rfind("message:", 0) == 0) messages.push_back(e.substr(8));
-    }
+    const BatchTally tally = Run({"a.psd"});
+    EXPECT_EQ(tally.end, BatchEnd::Completed);
+    EXPECT_EQ(tally.failed, 1u);
+    const auto messages = Messages();
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0].rfind("Error while creating Directory.\r", 0), 0u) << messages[0];
     EXPECT_GT(messages[0].size(), std::string("Error while creating Directory.\r").size());
@@ -245,12 +309,71 @@ TEST_F(PrepareBatch, CountFolderFailureThenSaveFailureMessages) {
     const std::string saveFailed =
         "Erro while trying to save to Destination Folder\r" + (dir_ / "Output" / "0_0" / "a.jpg").string() + "\r";
     EXPECT_EQ(messages[1].rfind(saveFailed, 0), 0u) << messages[1];
-    EXPECT_EQ(messages[2], "Completed processing all files");
+    EXPECT_EQ(messages[2], "Completed processing all files\rPrepared 0 of 1 template; 1 failed. Previews in " + Output());
 }
 
 TEST_F(PrepareBatch, NothingToProcess) {
-    EXPECT_EQ(Run({}), PrepareOutcome::NothingToProcess);
+    EXPECT_EQ(Run({}).end, BatchEnd::EndedEarly);
     EXPECT_EQ(hooks_.events, (std::vector<std::string>{"busy", "message:There are no Files to Process", "reread", "idle"}));
+}
+
+// Hooks that ask for a stop when the status line reaches one template, as a
+// Stop button pressed then would.
+class StoppingHooks : public RecordingHooks {
+public:
+    StoppingHooks(StopFlag& stop, std::string at) : stop_(stop), at_(std::move(at)) {}
+    void SetStatus(std::string_view text) override {
+        RecordingHooks::SetStatus(text);
+        if (text == at_) stop_ = true;
+    }
+
+private:
+    StopFlag& stop_;
+    std::string at_;
+};
+
+// A stop finishes the template in hand and ends the batch with where it
+// stopped and the summary; no template is started after it. With several
+// jobs the ones already started finish too.
+TEST_F(PrepareBatch, StopFinishesTheCurrentTemplateAndStartsNoOther) {
+    std::vector<std::string> names;
+    for (int k = 0; k < 6; ++k) names.push_back("t" + std::to_string(k) + ".psd");
+    for (int jobs : {1, 2}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        std::filesystem::remove_all(dir_ / "Output");
+        std::map<std::string, Bytes> before;
+        for (const auto& name : names) {
+            WriteTemplate(dir_ / "src" / name, kThreeTwo);
+            before[name] = ReadAll(dir_ / "src" / name);
+        }
+        StopFlag stop{false};
+        StoppingHooks hooks(stop, "Processing File: 2 of 6");
+        auto inputs = PrepareInputs::ForFolder(dir_.Path(), dir_ / "src", names, 7);
+        inputs.jobs = jobs;
+        inputs.stop = &stop;
+        const BatchTally tally = PrepareTemplates(document_, inputs, hooks);
+        EXPECT_EQ(tally.end, BatchEnd::Stopped);
+        EXPECT_EQ(tally.failed, 0u);
+        // jobs 1 stops right after template 2; with more, the workers may have
+        // started one template each after template 2 finished and before its
+        // messages were shown.
+        EXPECT_GE(tally.done, 2u);
+        EXPECT_LE(tally.done, 2u + static_cast<std::size_t>(jobs - 1) * 2);
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            SCOPED_TRACE(names[k]);
+            const bool processed = k < tally.done;
+            EXPECT_EQ(std::filesystem::exists(Preview("3_2", "t" + std::to_string(k) + ".jpg")), processed);
+            if (!processed) EXPECT_EQ(ReadAll(dir_ / "src" / names[k]), before[names[k]]);
+        }
+        const std::string ended = "Stopped after template " + std::to_string(tally.done) + " of 6.";
+        const std::string summary = "Prepared " + std::to_string(tally.done) + " of 6 templates; 0 failed; " +
+                                    std::to_string(6 - tally.done) + " not processed. Previews in " + Output();
+        const auto n = hooks.events.size();
+        ASSERT_GE(n, 4u);
+        EXPECT_EQ(hooks.events[n - 4], "message:" + ended + "\r" + summary);
+        EXPECT_EQ(hooks.events[n - 3], "status:" + ended + " " + summary);
+        EXPECT_EQ(hooks.events[n - 1], "idle");
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -64,6 +65,8 @@ class SamplePhotos : public ::testing::Test {
 protected:
     test::TempDir dir_;
     SamplePhotoList none_{dir_.Path(), {}};
+    PictureDamage batchDamage_;
+    DamageLog damage_{batchDamage_, {}};
 };
 
 TEST_F(SamplePhotos, EveryNameOfTheListIsReachable) {
@@ -74,7 +77,7 @@ TEST_F(SamplePhotos, EveryNameOfTheListIsReachable) {
         for (std::uint64_t seed = 0; seed < 4; ++seed) {
             LayeredDocument document = FramesDocument(20, 0.99);
             RandomSource random(seed);
-            PlaceSamplePhotos(document, none_, landscape, PhotoFilter::NearestNeighbour, random);
+            PlaceSamplePhotos(document, none_, landscape, PhotoFilter::NearestNeighbour, random, damage_);
             for (int i = 1; i < document.LayersCount(); ++i) seen.insert(PhotoIn(document.Layers(i)));
         }
         std::set<int> all;
@@ -98,7 +101,7 @@ TEST_F(SamplePhotos, DrawsInTheFixedOrder) {
         LayeredDocument document = FramesDocument(0, 1.0);
         for (int i = 0; i < 12; ++i) AddFrame(document, 12, 8, i % 3 == 0 ? 0.99 : i % 3 == 1 ? 0.98 : 1.0);
         RandomSource random(99);
-        PlaceSamplePhotos(document, *c.portrait, landscape, PhotoFilter::NearestNeighbour, random);
+        PlaceSamplePhotos(document, *c.portrait, landscape, PhotoFilter::NearestNeighbour, random, damage_);
         RandomSource replay(99);
         for (int i = 1; i < document.LayersCount(); ++i) {
             SCOPED_TRACE("layer " + std::to_string(i));
@@ -135,7 +138,7 @@ TEST_F(SamplePhotos, SizesPhotoToFrameAtItsTopLeftCorner) {
         AddFrame(document, c.frameW, c.frameH, c.marker, -7, 31);
         RandomSource random(1);
         int pumps = 0;
-        PlaceSamplePhotos(document, list, list, PhotoFilter::NearestNeighbour, random, [&] { ++pumps; });
+        PlaceSamplePhotos(document, list, list, PhotoFilter::NearestNeighbour, random, damage_, [&] { ++pumps; });
         const Layer& frame = document.Layers(1);
         EXPECT_EQ(frame.Width(), c.wantW);
         EXPECT_EQ(frame.Height(), c.wantH);
@@ -159,7 +162,7 @@ TEST_F(SamplePhotos, FillsOnlyVisibleMarkedLayersAboveLayerZero) {
     AddFrame(document, 12, 8, 0.99);  // no mask above it: still filled
     AddFrame(document, 8, 12, 0.98);  // empty portrait list: keeps pixels and marker
     RandomSource random(3);
-    PlaceSamplePhotos(document, none_, list, PhotoFilter::NearestNeighbour, random);
+    PlaceSamplePhotos(document, none_, list, PhotoFilter::NearestNeighbour, random, damage_);
     const double wantOpacity[] = {0.99, 0.99, 0.99, 0.97, 1.0, 1.0, 0.98};
     for (int i = 0; i < document.LayersCount(); ++i) {
         SCOPED_TRACE("layer " + std::to_string(i));
@@ -177,7 +180,7 @@ TEST_F(SamplePhotos, SameSeedGivesSamePhotos) {
         LayeredDocument document = FramesDocument(0, 1.0);
         for (int i = 0; i < 16; ++i) AddFrame(document, i % 2 ? 12 : 8, i % 2 ? 8 : 12, i % 2 ? 0.99 : 0.98);
         RandomSource random(seed);
-        PlaceSamplePhotos(document, portrait, landscape, PhotoFilter::NearestNeighbour, random);
+        PlaceSamplePhotos(document, portrait, landscape, PhotoFilter::NearestNeighbour, random, damage_);
         std::vector<int> photos;
         for (int i = 1; i < document.LayersCount(); ++i) photos.push_back(PhotoIn(document.Layers(i)));
         return photos;
@@ -186,22 +189,52 @@ TEST_F(SamplePhotos, SameSeedGivesSamePhotos) {
     EXPECT_NE(run(2024), run(2025));
 }
 
-TEST_F(SamplePhotos, UnreadablePhotoRaisesAndKeepsEarlierPhotos) {
+// A photo that cannot be decoded is noted once per file and the frame draws
+// again from the rest of its list; a list with nothing left keeps the frames'
+// own pixels. Which photo a frame ends with depends only on the files, not on
+// what the batch found out before (another template, another thread).
+TEST_F(SamplePhotos, DamagedPhotoIsNotedAndTheFrameDrawsAgain) {
     const auto folder = dir_ / "bad";
     std::filesystem::create_directories(folder);
     WritePhoto(folder / "a.jpg", 6, 4, kColors[1]);
-    SamplePhotoList list{folder, {"a.jpg", "missing.jpg"}};
-    LayeredDocument document = FramesDocument(40, 0.99);
-    RandomSource random(5);
-    EXPECT_THROW(PlaceSamplePhotos(document, none_, list, PhotoFilter::NearestNeighbour, random), Error);
-    // Frames before the failing one keep their photo; the rest stay untouched.
-    bool failed = false;
-    for (int i = 1; i < document.LayersCount(); ++i) {
-        const int photo = PhotoIn(document.Layers(i));
-        if (photo == -1) failed = true;
-        EXPECT_EQ(photo, failed ? -1 : 1) << "layer " << i;
+    WritePhoto(folder / "c.jpg", 6, 4, kColors[2]);
+    std::ofstream(folder / "b.jpg", std::ios::binary) << "\xFF\xD8\xFF\xE0\x00\x10JF";
+    const SamplePhotoList list{folder, {"a.jpg", "b.jpg", "c.jpg", "missing.jpg"}};
+    auto run = [&](PictureDamage& batch) {
+        LayeredDocument document = FramesDocument(30, 0.99);
+        RandomSource random(5);
+        DamageLog log{batch, {}};
+        PlaceSamplePhotos(document, none_, list, PhotoFilter::NearestNeighbour, random, log);
+        std::vector<int> photos;
+        for (int i = 1; i < document.LayersCount(); ++i) photos.push_back(PhotoIn(document.Layers(i)));
+        return std::pair{photos, log.met};
+    };
+    PictureDamage fresh;
+    const auto [photos, met] = run(fresh);
+    for (int photo : photos) EXPECT_TRUE(photo == 1 || photo == 2) << photo;
+    std::set<std::filesystem::path> damaged;
+    for (const DamagedPicture& picture : met) {
+        damaged.insert(picture.file.filename());
+        EXPECT_EQ(picture.lead, kDamagedPhotoLead);
+        EXPECT_FALSE(picture.reason.empty());
     }
-    EXPECT_TRUE(failed);
+    EXPECT_EQ(damaged, (std::set<std::filesystem::path>{"b.jpg", "missing.jpg"}));
+    EXPECT_EQ(fresh.NewReports(met).size(), 2u);
+    EXPECT_TRUE(fresh.NewReports(met).empty()) << "each file is reported once per batch";
+
+    // The second run knows both files already and ends with the same photos.
+    const auto [again, metAgain] = run(fresh);
+    EXPECT_EQ(again, photos);
+    EXPECT_FALSE(metAgain.empty());
+
+    const SamplePhotoList broken{folder, {"b.jpg", "missing.jpg"}};
+    LayeredDocument document = FramesDocument(3, 0.99);
+    RandomSource random(5);
+    PlaceSamplePhotos(document, none_, broken, PhotoFilter::NearestNeighbour, random, damage_);
+    for (int i = 1; i < document.LayersCount(); ++i) {
+        EXPECT_EQ(PhotoIn(document.Layers(i)), -1);
+        EXPECT_EQ(document.Layers(i).Name, "frame") << "a frame with nothing left keeps its own pixels";
+    }
 }
 
 }  // namespace

@@ -269,7 +269,9 @@ TEST(StableOutput, PlacedPhotosKeepTheirPixels) {
     const SamplePhotoList portrait{dir / "Portrait", {"b.jpg"}};
     const SamplePhotoList landscape{dir / "Landscape", {"a.jpg"}};
     RandomSource random(7);
-    PlaceSamplePhotos(page, portrait, landscape, PhotoFilter::NearestNeighbour, random);
+    PictureDamage batchDamage;
+    DamageLog damage{batchDamage, {}};
+    PlaceSamplePhotos(page, portrait, landscape, PhotoFilter::NearestNeighbour, random, damage);
     Fingerprint frames;
     for (int i = 0; i < page.LayersCount(); ++i) frames.Add(page.Layers(i).Image);
     EXPECT_EQ(frames.Value(), 4353074109224931046ull) << "placed photos";

@@ -8,9 +8,11 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "document/error.h"
 #include "imaging/layer_drawing.h"
+#include "psd/atomic_file_writer.h"
 #include "psd/psd_saver.h"
 #include "psd/write_test_documents.h"
 #include "support/temp_dir.h"
@@ -192,23 +194,34 @@ TEST(WriteSave, TargetsThatCannotBeCreated) {
     EXPECT_EQ(FileCount(dir.Path()), 1u);
 }
 
-TEST(WriteSave, FileHeldByAnotherSaveIsRefused) {
+// A second run over the same folder waits for the first one's save of a file
+// instead of failing at once, and says who holds the file when it gives up.
+TEST(WriteSave, FileHeldByAnotherSaveIsWaitedForThenRefused) {
     test::TempDir dir;
     const auto path = dir / "busy.psd";
     WriteFile(path, Bytes(10, 1));
     const int fd = ::open(path.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-    LayeredDocument doc;
-    SetBase(doc, 2, 2);
     try {
-        SaveToFilePSD(doc, path);
+        AtomicFileWriter writer(path, std::chrono::milliseconds(200));
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + path.string() + "\". ", 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot create file \"" + path.string() + "\". Another program holds the file (waited 200 ms)");
     }
-    ::close(fd);
     EXPECT_EQ(ReadFile(path), Bytes(10, 1));
+    EXPECT_EQ(FileCount(dir.Path()), 1u);
+
+    std::thread release([fd] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::close(fd);
+    });
+    LayeredDocument doc;
+    SetBase(doc, 2, 2);
+    EXPECT_NO_THROW(SaveToFilePSD(doc, path));
+    release.join();
+    EXPECT_NE(ReadFile(path), Bytes(10, 1));
     EXPECT_EQ(FileCount(dir.Path()), 1u);
 }
 

@@ -18,11 +18,32 @@ std::string ReadBytes(const std::filesystem::path& file) {
 
 TEST(DescriptionFile, ThreeCrLfLinesInWindows1252) {
     EXPECT_EQ(DescriptionFileBytes("L_002_001", "R_001_003", "Beach.jpg"), "L_002_001\r\nR_001_003\r\nBeach\r\n");
-    // "Café" and "€" are one byte each in the studio's code page; a character it
-    // cannot hold becomes '?'.
-    EXPECT_EQ(DescriptionFileBytes("Caf\xC3\xA9_001_001", "\xE2\x82\xAC_001_001", "\xE4\xB8\xAD.jpg"),
-              "Caf\xE9_001_001\r\n\x80_001_001\r\n?\r\n");
+    // "Café" and "€" are one byte each in the studio's code page.
+    EXPECT_EQ(DescriptionFileBytes("Caf\xC3\xA9_001_001", "\xE2\x82\xAC_001_001", "sea?.jpg"),
+              "Caf\xE9_001_001\r\n\x80_001_001\r\nsea?\r\n");
     EXPECT_EQ(DescriptionFileBytes("", "", "x.jp"), "\r\n\r\n\r\n");
+}
+
+// A name the code page cannot hold would turn into '?' and name no file: the
+// whole file goes to UTF-8 behind a byte-order mark instead.
+TEST(DescriptionFile, NamesOutsideWindows1252MakeAUtf8FileWithBom) {
+    struct Case {
+        const char* name;
+        const char* left;
+        const char* right;
+        const char* background;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"chineseBackground", "Caf\xC3\xA9_001_001", "R_000_001", "\xE4\xB8\xAD.jpg",
+         "\xEF\xBB\xBF" "Caf\xC3\xA9_001_001\r\nR_000_001\r\n\xE4\xB8\xAD\r\n"},
+        {"greekLeft", "\xCE\xB1_001_001", "R", "b.jpg", "\xEF\xBB\xBF\xCE\xB1_001_001\r\nR\r\nb\r\n"},
+        {"malformedRight", "L", "bad\xFF", "b.jpg", "\xEF\xBB\xBFL\r\nbad\xFF\r\nb\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DescriptionFileBytes(c.left, c.right, c.background), c.want);
+    }
 }
 
 TEST(DescriptionFile, OverwritesWithExactlyTheThreeLines) {

@@ -49,12 +49,14 @@ protected:
 
     LayerImage Generate(const ThumbnailPaths& paths) {
         RandomSource random(7);
-        GenerateThumbnail(hooks_, Install(), paths, random);
+        EXPECT_TRUE(GenerateThumbnail(hooks_, Install(), paths, random, damage_));
         return LoadPicture(paths.thumbnail);
     }
 
     test::TempDir dir_;
     test::RecordingSpreadHooks hooks_;
+    PictureDamage batchDamage_;
+    DamageLog damage_{batchDamage_, {}};
 };
 
 TEST_F(ThumbnailTest, SpreadHasLayerZeroSizeWhateverTheBackground) {
@@ -114,7 +116,8 @@ TEST_F(ThumbnailTest, FramesOfBothTemplatesAreFilled) {
 TEST_F(ThumbnailTest, MissingPhotoFoldersStillGiveAThumbnail) {
     test::WriteSolidJpeg(Install() / "Photos" / "Landscape" / "l.jpg", 80, 60, kGreen);  // no Portrait folder
     const LayerImage thumbnail = Generate(Paths(LeftTemplate(), RightTemplate()));
-    EXPECT_EQ(hooks_.messages, std::vector<std::string>{"Cannot place Photos as required FOLDERS do not Exist"});
+    EXPECT_EQ(hooks_.messages, std::vector<std::string>{"Cannot place Photos as required FOLDERS do not Exist\r" +
+                                                        (Install() / "Photos" / "Portrait").string()});
     // The frames keep the templates' own pixels over the background in layer 0.
     EXPECT_TRUE(ColorNear(thumbnail, 50, 40, kRed));
     EXPECT_TRUE(ColorNear(thumbnail, 180, 80, kRed));
@@ -141,7 +144,7 @@ TEST_F(ThumbnailTest, ProblemsAreShownNeverThrown) {
     struct Case {
         std::string name;
         ThumbnailPaths paths;
-        std::string message;
+        std::string message;  // empty: the template goes to the damage log instead
         bool exact;  // otherwise the message starts so and carries the error's text after it
     };
     ThumbnailPaths blankLeft = good;
@@ -150,6 +153,9 @@ TEST_F(ThumbnailTest, ProblemsAreShownNeverThrown) {
     blankThumbnail.thumbnail = "";
     ThumbnailPaths missingRight = good;
     missingRight.rightTemplate = dir_ / "missing.psd";
+    ThumbnailPaths junkLeft = good;
+    junkLeft.leftTemplate = dir_ / "junk.psd";
+    std::ofstream(junkLeft.leftTemplate) << "not a template";
     ThumbnailPaths missingBackground = good;
     missingBackground.background = dir_ / "missing.jpg";
     ThumbnailPaths unwritable = good;
@@ -163,7 +169,8 @@ TEST_F(ThumbnailTest, ProblemsAreShownNeverThrown) {
          "Cannot generate thumbnail for these files:\r" + good.leftTemplate.string() + "\r" +
              good.rightTemplate.string() + "\r",
          true},
-        {"missingRight", missingRight, "Error while generating thumbnail\r", false},
+        {"missingRight", missingRight, "", false},
+        {"junkLeft", junkLeft, "", false},
         {"missingBackground", missingBackground, "Error while generating thumbnail\r", false},
         {"unwritableThumbnail", unwritable, "Error while generating thumbnail\r", false},
     };
@@ -171,7 +178,21 @@ TEST_F(ThumbnailTest, ProblemsAreShownNeverThrown) {
         SCOPED_TRACE(c.name);
         hooks_.messages.clear();
         RandomSource random(1);
-        GenerateThumbnail(hooks_, Install(), c.paths, random);
+        PictureDamage batch;
+        DamageLog damage{batch, {}};
+        const bool templatesRead = GenerateThumbnail(hooks_, Install(), c.paths, random, damage);
+        EXPECT_FALSE(fs::exists(good.thumbnail));
+        if (c.message.empty()) {
+            // Not even a one-page spread: the pair gets no files, the batch reports the template once.
+            EXPECT_FALSE(templatesRead);
+            EXPECT_TRUE(hooks_.messages.empty());
+            ASSERT_EQ(damage.met.size(), 1u);
+            EXPECT_EQ(damage.met[0].lead, "Cannot read template file:");
+            EXPECT_FALSE(damage.met[0].reason.empty());
+            EXPECT_TRUE(damage.met[0].file == c.paths.leftTemplate || damage.met[0].file == c.paths.rightTemplate);
+            continue;
+        }
+        EXPECT_TRUE(templatesRead);
         ASSERT_EQ(hooks_.messages.size(), 1u);
         if (c.exact) {
             EXPECT_EQ(hooks_.messages[0], c.message);
@@ -191,8 +212,10 @@ TEST_F(ThumbnailTest, UnwritableDescriptionStillGivesTheThumbnail) {
     fs::create_directories(dir_ / "out" / "1_1" / "1_1.ini");
     SpreadBatch batch{Install(), dir_ / "left", {"L_001_000.psd"}, dir_ / "right", {"R_000_001.psd"}, 3};
     test::RecordingSpreadHooks hooks(dir_ / "out");
-    ASSERT_TRUE(ProcessTemplates(batch, hooks));
-    ASSERT_EQ(hooks.messages.size(), 1u);
+    const BatchTally tally = ProcessTemplates(batch, hooks);
+    EXPECT_EQ(tally.end, BatchEnd::Completed);
+    EXPECT_EQ(tally.failed, 1u);
+    ASSERT_EQ(hooks.messages.size(), 2u);
     EXPECT_EQ(hooks.messages[0].rfind("Error writing to INI file\r", 0), 0u);
     const LayerImage thumbnail = LoadPicture(dir_ / "out" / "1_1" / "1_1.jpg");
     EXPECT_EQ(thumbnail.Width(), 240);

@@ -7,12 +7,27 @@
 #include <set>
 
 #include "spreads/recording_spread_hooks.h"
+#include "support/picture_fixtures.h"
 #include "support/temp_dir.h"
 
 namespace pfg {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The messages of a run without its closing "Completed processing all files"
+// and summary, which every run that reaches the pairs ends with.
+std::vector<std::string> Problems(const test::RecordingSpreadHooks& hooks) {
+    std::vector<std::string> messages = hooks.messages;
+    EXPECT_FALSE(messages.empty());
+    if (!messages.empty()) {
+        EXPECT_EQ(messages.back().rfind("Completed processing all files\r", 0), 0u) << messages.back();
+        messages.pop_back();
+    }
+    return messages;
+}
+
+void WriteBackground(const fs::path& file) { test::WriteSolidJpeg(file, 4, 4, {60, 120, 180}); }
 
 std::string ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -24,7 +39,7 @@ class PairingTest : public ::testing::Test {
 protected:
     PairingTest() {
         fs::create_directories(install() / "Background");
-        std::ofstream(install() / "Background" / "sea.jpg") << "x";
+        WriteBackground(install() / "Background" / "sea.jpg");
     }
 
     fs::path install() const { return dir_ / "install"; }
@@ -40,14 +55,17 @@ protected:
         return batch;
     }
 
+    // True when the run reached its end.
     bool Run(const SpreadBatch& batch, test::RecordingSpreadHooks& hooks) {
-        return ProcessTemplates(
-            batch, hooks,
-            [this](SpreadHooks&, const fs::path& installFolder, const ThumbnailPaths& paths, RandomSource& random) {
-                EXPECT_EQ(installFolder, install());
-                thumbnails.push_back(paths);
-                firstDraws.push_back(random.Draw(1000000));
-            });
+        return ProcessTemplates(batch, hooks,
+                                [this](SpreadHooks&, const fs::path& installFolder, const ThumbnailPaths& paths,
+                                       RandomSource& random, DamageLog&) {
+                                    EXPECT_EQ(installFolder, install());
+                                    thumbnails.push_back(paths);
+                                    firstDraws.push_back(random.Draw(1000000));
+                                    return true;
+                                })
+                   .end == BatchEnd::Completed;
     }
 
     std::vector<ThumbnailPaths> thumbnails;
@@ -59,7 +77,9 @@ TEST_F(PairingTest, PairsLeftMajorInListOrder) {
     test::RecordingSpreadHooks hooks(output());
     ASSERT_TRUE(
         Run(Batch({"a_001_000.psd", "b_001_000.psd"}, {"x_000_001.psd", "y_000_001.psd", "z_000_001.psd"}), hooks));
-    EXPECT_TRUE(hooks.messages.empty());
+    EXPECT_TRUE(Problems(hooks).empty());
+    EXPECT_EQ(hooks.messages.back(),
+              "Completed processing all files\rWrote 6 of 6 pairs; 0 failed. Spreads in " + output().string());
     EXPECT_EQ(hooks.askedWith, install());
     const fs::path folder = output() / "1_1";
     const std::vector<std::string> order = {"1_1", "1_2", "1_3", "2_1", "2_2", "2_3"};
@@ -78,7 +98,9 @@ TEST_F(PairingTest, PairsLeftMajorInListOrder) {
         "status ", "show status", "L0+", "R0+", "status Processing Template: a_001_000 and x_000_001", "R0-", "R1+"};
     ASSERT_GE(hooks.events.size(), firstLeft.size());
     EXPECT_EQ(std::vector<std::string>(hooks.events.begin(), hooks.events.begin() + firstLeft.size()), firstLeft);
-    const std::vector<std::string> last = {"R2-", "L1-", "status ", "hide status"};
+    // The status line stays up with the summary.
+    const std::vector<std::string> last = {"R2-", "L1-", "status Wrote 6 of 6 pairs; 0 failed. Spreads in " +
+                                                             output().string()};
     EXPECT_EQ(std::vector<std::string>(hooks.events.end() - last.size(), hooks.events.end()), last);
 }
 
@@ -122,7 +144,7 @@ TEST_F(PairingTest, CountFoldersFromTheNameRules) {
         fs::remove_all(output());
         test::RecordingSpreadHooks hooks(output());
         ASSERT_TRUE(Run(Batch(c.left, c.right), hooks));
-        EXPECT_EQ(hooks.messages, c.messages);
+        EXPECT_EQ(Problems(hooks), c.messages);
         ASSERT_EQ(thumbnails.size(), c.folders.size());
         for (std::size_t k = 0; k < c.folders.size(); ++k) {
             EXPECT_EQ(thumbnails[k].thumbnail.parent_path(), output() / c.folders[k]);
@@ -137,18 +159,18 @@ TEST_F(PairingTest, EarlyExitsWriteNothing) {
         std::function<void(const fs::path& install)> arrange;
         std::vector<std::string> left, right;
         bool cancel;
-        std::string message;
+        std::string message;  // ending in CR: the folder looked for follows
     };
     const std::vector<std::string> one = {"L_001_001.psd"};
     const Case cases[] = {
         {"noBackgroundFolder", [](const fs::path& i) { fs::remove_all(i / "Background"); }, one, one, false,
-         "Cannot locate Background folder"},
+         "Cannot locate Background folder\r"},
         {"emptyBackgroundFolder",
          [](const fs::path& i) {
              fs::remove(i / "Background" / "sea.jpg");
              std::ofstream(i / "Background" / "notes.txt") << "x";
          },
-         one, one, false, "There are no files in Background folder"},
+         one, one, false, "There are no files in Background folder\r"},
         {"emptyLeftList",
          {},
          {},
@@ -169,15 +191,20 @@ TEST_F(PairingTest, EarlyExitsWriteNothing) {
         SpreadBatch batch = Batch(c.left, c.right);
         batch.installFolder = scratch / "install";
         fs::create_directories(batch.installFolder / "Background");
-        std::ofstream(batch.installFolder / "Background" / "sea.jpg") << "x";
+        WriteBackground(batch.installFolder / "Background" / "sea.jpg");
         if (c.arrange) c.arrange(batch.installFolder);
         test::RecordingSpreadHooks hooks(c.cancel ? std::nullopt : std::optional<fs::path>(scratch / "out"));
         thumbnails.clear();
-        EXPECT_FALSE(ProcessTemplates(batch, hooks,
-                                      [this](SpreadHooks&, const fs::path&, const ThumbnailPaths& p, RandomSource&) {
-                                          thumbnails.push_back(p);
-                                      }));
-        EXPECT_EQ(hooks.messages, std::vector<std::string>{c.message});
+        const BatchTally tally =
+            ProcessTemplates(batch, hooks, [this](SpreadHooks&, const fs::path&, const ThumbnailPaths& p,
+                                                  RandomSource&, DamageLog&) {
+                thumbnails.push_back(p);
+                return true;
+            });
+        EXPECT_EQ(tally.end, BatchEnd::EndedEarly);
+        const std::string want =
+            c.message.back() == '\r' ? c.message + (batch.installFolder / "Background").string() : c.message;
+        EXPECT_EQ(hooks.messages, std::vector<std::string>{want});
         EXPECT_TRUE(thumbnails.empty());
         EXPECT_FALSE(fs::exists(scratch / "out"));
         EXPECT_EQ(std::count(hooks.events.begin(), hooks.events.end(), "show status"), 0);
@@ -185,7 +212,7 @@ TEST_F(PairingTest, EarlyExitsWriteNothing) {
 }
 
 TEST_F(PairingTest, BackgroundDrawCoversEveryPictureAndSeedRepeatsRun) {
-    for (const char* name : {"b.jpg", "c.jpg"}) std::ofstream(install() / "Background" / name) << "x";
+    for (const char* name : {"b.jpg", "c.jpg"}) WriteBackground(install() / "Background" / name);
     const std::vector<std::string> rights(30, "R_000_000.psd");
     SpreadBatch batch = Batch({"L_000_000.psd"}, rights);
     batch.seed = 42;
@@ -216,7 +243,7 @@ TEST_F(PairingTest, FailedFolderOrDescriptionStillMakesTheThumbnail) {
     std::ofstream(output()) << "x";
     test::RecordingSpreadHooks blocked(output());
     ASSERT_TRUE(Run(Batch({"L_001_001.psd"}, {"R_001_001.psd"}), blocked));
-    ASSERT_EQ(blocked.messages.size(), 2u);
+    ASSERT_EQ(blocked.messages.size(), 3u);
     EXPECT_EQ(blocked.messages[0].rfind("Error while creating Directory.\r", 0), 0u) << blocked.messages[0];
     EXPECT_NE(blocked.messages[0].find("2_2"), std::string::npos) << blocked.messages[0];
     EXPECT_EQ(blocked.messages[1].rfind("Error writing to INI file\r", 0), 0u) << blocked.messages[1];
@@ -227,10 +254,112 @@ TEST_F(PairingTest, FailedFolderOrDescriptionStillMakesTheThumbnail) {
     thumbnails.clear();
     test::RecordingSpreadHooks unwritable(output());
     ASSERT_TRUE(Run(Batch({"L_001_001.psd"}, {"R_001_001.psd"}), unwritable));
-    ASSERT_EQ(unwritable.messages.size(), 1u);
+    ASSERT_EQ(unwritable.messages.size(), 2u);
     EXPECT_EQ(unwritable.messages[0].rfind("Error writing to INI file\r", 0), 0u);
     ASSERT_EQ(thumbnails.size(), 1u);
     EXPECT_EQ(thumbnails[0].thumbnail, output() / "2_2" / "1_1.jpg");
+}
+
+// A template that cannot be read costs its pairs both files; it is reported
+// once, at its first pair, however many pairs and threads meet it.
+TEST_F(PairingTest, UnreadableTemplateGetsNoFilesAndOneMessage) {
+    for (int jobs : {1, 3}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        fs::remove_all(output());
+        SpreadBatch batch = Batch({"bad_001_000.psd", "good_001_000.psd"}, {"R_000_001.psd", "S_000_001.psd"});
+        batch.jobs = jobs;
+        test::RecordingSpreadHooks hooks(output());
+        const fs::path bad = dir_ / "left" / "bad_001_000.psd";
+        const BatchTally tally = ProcessTemplates(
+            batch, hooks,
+            [&](SpreadHooks&, const fs::path&, const ThumbnailPaths& paths, RandomSource&, DamageLog& damage) {
+                if (paths.leftTemplate != bad) return true;
+                if (!damage.Known(bad)) damage.Found(bad, "Cannot read template file:", bad.string() + ": junk");
+                return false;
+            });
+        EXPECT_EQ(tally.end, BatchEnd::Completed);
+        EXPECT_EQ(tally.done, 2u);
+        EXPECT_EQ(tally.failed, 2u);
+        EXPECT_EQ(Problems(hooks), (std::vector<std::string>{"Cannot read template file:\r" + bad.string() + "\rjunk"}));
+        EXPECT_EQ(hooks.messages.back(), "Completed processing all files\rWrote 2 of 4 pairs; 2 failed. Spreads in " +
+                                             output().string());
+        for (const char* file : {"1_1.ini", "1_2.ini"}) EXPECT_FALSE(fs::exists(output() / "1_1" / file)) << file;
+        for (const char* file : {"2_1.ini", "2_2.ini"}) EXPECT_TRUE(fs::exists(output() / "1_1" / file)) << file;
+    }
+}
+
+// A background that cannot be decoded is reported once and never named in a
+// description file; the pairs that drew it draw again. With none left, the
+// spread keeps its own layer 0 and the description names no background.
+TEST_F(PairingTest, DamagedBackgroundIsDroppedAndReportedOnce) {
+    std::ofstream(install() / "Background" / "broken.jpg") << "not a picture";
+    const std::vector<std::string> rights(12, "R_000_000.psd");
+    SpreadBatch batch = Batch({"L_000_000.psd"}, rights);
+    batch.seed = 3;
+    test::RecordingSpreadHooks hooks(output());
+    const BatchTally tally = ProcessTemplates(batch, hooks,
+                                              [&](SpreadHooks&, const fs::path&, const ThumbnailPaths& paths,
+                                                  RandomSource&, DamageLog&) {
+                                                  thumbnails.push_back(paths);
+                                                  return true;
+                                              });
+    EXPECT_EQ(tally.done, 12u);
+    EXPECT_EQ(tally.reports, 1u);
+    const auto problems = Problems(hooks);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].rfind("Cannot read background picture:\r" + (install() / "Background" / "broken.jpg").string() +
+                                    "\r",
+                                0),
+              0u)
+        << problems[0];
+    for (const auto& t : thumbnails) EXPECT_EQ(t.background.filename(), "sea.jpg");
+    EXPECT_EQ(ReadBytes(output() / "0_0" / "1_7.ini"), "L_000_000\r\nR_000_000\r\nsea\r\n");
+
+    fs::remove(install() / "Background" / "sea.jpg");
+    std::ofstream(install() / "Background" / "sea.jpg") << "also broken";
+    thumbnails.clear();
+    test::RecordingSpreadHooks none(output());
+    EXPECT_EQ(ProcessTemplates(batch, none,
+                               [&](SpreadHooks&, const fs::path&, const ThumbnailPaths& paths, RandomSource&,
+                                   DamageLog&) {
+                                   thumbnails.push_back(paths);
+                                   return true;
+                               })
+                  .reports,
+              2u);
+    for (const auto& t : thumbnails) EXPECT_TRUE(t.background.empty());
+    EXPECT_EQ(ReadBytes(output() / "0_0" / "1_7.ini"), "L_000_000\r\nR_000_000\r\n\r\n");
+}
+
+// Hooks that ask for a stop when one pair starts, as a Stop button would.
+class StoppingSpreadHooks : public test::RecordingSpreadHooks {
+public:
+    StoppingSpreadHooks(fs::path output, StopFlag& stop) : RecordingSpreadHooks(std::move(output)), stop_(stop) {}
+    void SetStatus(std::string_view text) override {
+        RecordingSpreadHooks::SetStatus(text);
+        if (text == "Processing Template: L_000_000 and S_000_000") stop_ = true;
+    }
+
+private:
+    StopFlag& stop_;
+};
+
+TEST_F(PairingTest, StopEndsAfterThePairInHand) {
+    StopFlag stop{false};
+    SpreadBatch batch = Batch({"L_000_000.psd"}, {"R_000_000.psd", "S_000_000.psd", "T_000_000.psd"});
+    batch.stop = &stop;
+    StoppingSpreadHooks hooks(output(), stop);
+    const BatchTally tally = ProcessTemplates(
+        batch, hooks, [&](SpreadHooks&, const fs::path&, const ThumbnailPaths& paths, RandomSource&, DamageLog&) {
+            thumbnails.push_back(paths);
+            return true;
+        });
+    EXPECT_EQ(tally.end, BatchEnd::Stopped);
+    EXPECT_EQ(thumbnails.size(), 2u);
+    EXPECT_FALSE(fs::exists(output() / "0_0" / "1_3.ini"));
+    EXPECT_EQ(hooks.messages, (std::vector<std::string>{"Stopped after pair 2 of 3.\rWrote 2 of 3 pairs; 0 failed; 1 "
+                                                        "not processed. Spreads in " +
+                                                        output().string()}));
 }
 
 }  // namespace
