@@ -18,6 +18,11 @@ void ProcessTemplatesHooks::HideStatus() { window_.pnlMsg->hide(); }
 
 void ProcessTemplatesHooks::SetStatus(std::string_view text) { window_.pnlMsg->setText(FromUtf8(text)); }
 
+void ProcessTemplatesHooks::ShowSummary(std::string_view summary) {
+    SetStatus(summary);
+    HideStatus();
+}
+
 void ProcessTemplatesHooks::ShowMessage(std::string_view text) { ShowModalMessage(&window_, text); }
 
 void ProcessTemplatesHooks::ProcessMessages() { QCoreApplication::processEvents(); }

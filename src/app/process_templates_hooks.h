@@ -24,6 +24,9 @@ public:
     void MarkLeftItem(int index, bool selected) override;
     void MarkRightItem(int index, bool selected) override;
     void FitView() override;
+    // The message panel floats over the spread; it hides once the final
+    // message, which carries the summary, is dismissed.
+    void ShowSummary(std::string_view summary) override;
     LayeredDocument& SpreadDocument() override;
 
 private:

@@ -72,4 +72,14 @@ void MessageWatch::Check() {
     box->accept();
 }
 
+AtStatus::AtStatus(std::function<QString()> status, QString want, std::function<void()> act)
+    : status_(std::move(status)), want_(std::move(want)), act_(std::move(act)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        if (done_ || status_() != want_) return;
+        done_ = true;
+        act_();
+    });
+    timer_.start(0);
+}
+
 }  // namespace pfg::apptest

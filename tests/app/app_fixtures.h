@@ -52,4 +52,19 @@ private:
     bool allOneButton_ = true;
 };
 
+// Runs `act` once, at the first point where a batch lets window messages run
+// while status() reads `want`, as a user acting then would.
+class AtStatus {
+public:
+    AtStatus(std::function<QString()> status, QString want, std::function<void()> act);
+    bool Done() const { return done_; }
+
+private:
+    std::function<QString()> status_;
+    QString want_;
+    std::function<void()> act_;
+    QTimer timer_;
+    bool done_ = false;
+};
+
 }  // namespace pfg::apptest

@@ -1,7 +1,10 @@
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <map>
 
 #include "app/main_window.h"
+#include "app/message_box.h"
 #include "app/path_text.h"
 #include "app_fixtures.h"
 #include "app_suites.h"
@@ -17,6 +20,9 @@ private slots:
     void RunsTheBatchAndLeavesTheLastPreview();
     void EmptyFolderSaysSoAndKeepsTheStatus();
     void MissingPhotoFolderReportsAndReleasesTheWindow();
+    void StopButtonEndsTheBatchAfterTheCurrentTemplate();
+    void ClosingDuringTheBatchAsksFirst_data();
+    void ClosingDuringTheBatchAsksFirst();
 };
 
 namespace {
@@ -24,6 +30,7 @@ namespace {
 // What the window must look like once any batch has ended.
 void ExpectReleased(const TfrmMain& window) {
     QVERIFY(window.cmdPrepareTemplates->isEnabled());
+    QCOMPARE(window.cmdPrepareTemplates->text(), QString("Prepare Templates"));
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(!window.ivMain->IsUpdateLocked());
 }
@@ -33,6 +40,16 @@ QColor PictureColor(const TfrmMain& window, int x, int y) { return window.ivMain
 bool Near(QColor got, QColor want) {
     return std::abs(got.red() - want.red()) <= 24 && std::abs(got.green() - want.green()) <= 24 &&
            std::abs(got.blue() - want.blue()) <= 24;
+}
+
+// Three templates in a fresh source folder, with their bytes before the batch.
+std::map<std::string, std::string> ThreeTemplates(const test::TempDir& source) {
+    std::map<std::string, std::string> before;
+    for (const char* name : {"a.psd", "b.psd", "c.psd"}) {
+        SaveTwoFrameTemplate(source / name);
+        before[name] = ReadFileBytes(source / name);
+    }
+    return before;
 }
 
 }  // namespace
@@ -50,20 +67,22 @@ void PrepareClickTest::RunsTheBatchAndLeavesTheLastPreview() {
     QCOMPARE(window.flbSrc->count(), 2);
 
     MessageWatch watch;
-    bool buttonDisabledMeanwhile = false;
+    bool buttonWasStopMeanwhile = false;
     QString statusMeanwhile;
     watch.onMessage = [&](const QString&) {
-        buttonDisabledMeanwhile = !window.cmdPrepareTemplates->isEnabled();
+        buttonWasStopMeanwhile = window.cmdPrepareTemplates->text() == "Stop";
         statusMeanwhile = window.lblProcessStatus->text();
     };
     QTest::mouseClick(window.cmdPrepareTemplates, Qt::LeftButton);
 
-    QCOMPARE(watch.Texts(), QStringList{"Completed processing all files"});
+    const QString summary =
+        "Prepared 2 of 2 templates; 0 failed. Previews in " + FromPath(install.Path() / "Output");
+    QCOMPARE(watch.Texts(), QStringList{"Completed processing all files\n" + summary});
     QCOMPARE(watch.Captions(), QStringList{"Plateforge"});
     QVERIFY(watch.AllHadOneButton());
-    QVERIFY(buttonDisabledMeanwhile);
+    QVERIFY(buttonWasStopMeanwhile);
     QCOMPARE(statusMeanwhile, QString("Processing File: 2 of 2"));
-    QVERIFY(window.lblProcessStatus->text().isEmpty());
+    QCOMPARE(window.lblProcessStatus->text(), summary);
     QCOMPARE(window.ProgressBar1->value(), 0);
     ExpectReleased(window);
 
@@ -112,6 +131,85 @@ void PrepareClickTest::MissingPhotoFolderReportsAndReleasesTheWindow() {
     QCOMPARE(watch.Texts().size(), 1);
     QVERIFY2(watch.Texts().front().contains("Landscape"), qPrintable(watch.Texts().front()));
     QCOMPARE(ReadFileBytes(source / "page.psd"), before);
+    ExpectReleased(window);
+}
+
+// While the batch runs its button is Stop; a press finishes the template in
+// hand, starts no other and ends the batch with where it stopped and the summary.
+void PrepareClickTest::StopButtonEndsTheBatchAfterTheCurrentTemplate() {
+    test::TempDir install;
+    test::TempDir source;
+    MakeInstallFolder(install.Path(), false);
+    const auto before = ThreeTemplates(source);
+    TfrmMain window(FolderText(install.Path()));
+    window.dirSrc->SetFolder(FromPath(source.Path()));
+    window.show();
+
+    MessageWatch watch;
+    QString caption;
+    AtStatus press([&] { return window.lblProcessStatus->text(); }, "Processing File: 2 of 3", [&] {
+        caption = window.cmdPrepareTemplates->text();
+        QTest::mouseClick(window.cmdPrepareTemplates, Qt::LeftButton);
+    });
+    QTest::mouseClick(window.cmdPrepareTemplates, Qt::LeftButton);
+
+    QVERIFY(press.Done());
+    QCOMPARE(caption, QString("Stop"));
+    const QString ended = "Stopped after template 2 of 3.";
+    const QString summary =
+        "Prepared 2 of 3 templates; 0 failed; 1 not processed. Previews in " + FromPath(install.Path() / "Output");
+    QCOMPARE(watch.Texts(), QStringList{ended + "\n" + summary});
+    QCOMPARE(window.lblProcessStatus->text(), ended + " " + summary);
+    QVERIFY(fs::is_regular_file(install / "Output" / "1_1" / "b.jpg"));
+    QVERIFY(!fs::exists(install / "Output" / "1_1" / "c.jpg"));
+    QCOMPARE(ReadFileBytes(source / "c.psd"), before.at("c.psd"));
+    ExpectReleased(window);
+}
+
+void PrepareClickTest::ClosingDuringTheBatchAsksFirst_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes stops and closes") << true;
+    QTest::newRow("no goes on") << false;
+}
+
+// Closing the window while the batch runs asks; Yes finishes the template in
+// hand and closes the window after it, No lets the batch run to its end.
+void PrepareClickTest::ClosingDuringTheBatchAsksFirst() {
+    QFETCH(bool, yes);
+    test::TempDir install;
+    test::TempDir source;
+    MakeInstallFolder(install.Path(), false);
+    const auto before = ThreeTemplates(source);
+    TfrmMain window(FolderText(install.Path()));
+    window.dirSrc->SetFolder(FromPath(source.Path()));
+    window.show();
+
+    MessageWatch watch;
+    watch.onMessage = [&](const QString& text) {
+        if (text != kStopBatchQuestion) return;
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    };
+    AtStatus close([&] { return window.lblProcessStatus->text(); }, "Processing File: 1 of 3", [&] { window.close(); });
+    QTest::mouseClick(window.cmdPrepareTemplates, Qt::LeftButton);
+
+    QVERIFY(close.Done());
+    QCOMPARE(watch.Texts().size(), 2);
+    QCOMPARE(watch.Texts()[0], QString(kStopBatchQuestion));
+    const QString output = FromPath(install.Path() / "Output");
+    if (yes) {
+        QCOMPARE(watch.Texts()[1], "Stopped after template 1 of 3.\nPrepared 1 of 3 templates; 0 failed; 2 not "
+                                   "processed. Previews in " +
+                                       output);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(ReadFileBytes(source / "b.psd"), before.at("b.psd"));
+        QCOMPARE(ReadFileBytes(source / "c.psd"), before.at("c.psd"));
+    } else {
+        QCOMPARE(watch.Texts()[1],
+                 "Completed processing all files\nPrepared 3 of 3 templates; 0 failed. Previews in " + output);
+        QVERIFY(window.isVisible());
+        QVERIFY(fs::is_regular_file(install / "Output" / "1_1" / "c.jpg"));
+    }
     ExpectReleased(window);
 }
 

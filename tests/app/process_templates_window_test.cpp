@@ -1,6 +1,8 @@
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 
+#include "app/message_box.h"
 #include "app/path_text.h"
 #include "app/process_templates_window.h"
 #include "app_fixtures.h"
@@ -19,6 +21,8 @@ private slots:
     void FormResizeCentresTheMessagePanel();
     void PairsOneLeftWithTwoRightTemplates();
     void CancelledFolderQuestionEndsTheBatch();
+    void StopButtonEndsThePairsAfterTheCurrentOne();
+    void EscapeDuringTheBatchAsksAndClosesAfterThePair();
 };
 
 void ProcessTemplatesWindowTest::LayoutCaptionsAndTexts() {
@@ -109,7 +113,8 @@ void ProcessTemplatesWindowTest::PairsOneLeftWithTwoRightTemplates() {
     QTest::mouseClick(window.cmdProcessTemplates, Qt::LeftButton);
     messagePanelShownAfterQuestion = window.pnlMsg->isVisible();
 
-    QCOMPARE(watch.Texts(), QStringList{});
+    QCOMPARE(watch.Texts(), QStringList{"Completed processing all files\nWrote 2 of 2 pairs; 0 failed. Spreads in " +
+                                        FromPath(output.Path())});
     QCOMPARE(FromPath(askedAt), FolderText(install.Path()));
     QVERIFY(!messagePanelShownAfterQuestion);
     QVERIFY(window.cmdProcessTemplates->isEnabled());
@@ -139,6 +144,75 @@ void ProcessTemplatesWindowTest::CancelledFolderQuestionEndsTheBatch() {
     QCOMPARE(watch.Texts(), QStringList{"Cannot continue Operation Cancelled by user"});
     QCOMPARE(watch.Captions(), QStringList{"Plateforge"});
     QVERIFY(window.pnlMsg->isHidden());
+}
+
+namespace {
+
+// One left and three right templates, the window on them and its output folder.
+struct ThreePairs {
+    ThreePairs() {
+        MakeInstallFolder(install.Path(), true);
+        SaveTwoFrameTemplate(left / "left_001_000.psd");
+        for (const char* name : {"r1_000_001.psd", "r2_000_001.psd", "r3_000_001.psd"}) {
+            SaveTwoFrameTemplate(right / name);
+        }
+        window.dirLeftTemplates->SetFolder(FromPath(left.Path()));
+        window.dirRightTemplates->SetFolder(FromPath(right.Path()));
+        window.AskOutputFolder = [this](const fs::path&) -> std::optional<fs::path> { return output.Path(); };
+        window.show();
+    }
+    QString Status() const { return window.pnlMsg->text(); }
+
+    test::TempDir install;
+    test::TempDir left;
+    test::TempDir right;
+    test::TempDir output;
+    TfrmProcessTemplates window{FolderText(install.Path())};
+};
+
+}  // namespace
+
+void ProcessTemplatesWindowTest::StopButtonEndsThePairsAfterTheCurrentOne() {
+    ThreePairs pairs;
+    MessageWatch watch;
+    QString caption;
+    AtStatus press([&] { return pairs.Status(); }, "Processing Template: left_001_000 and r2_000_001", [&] {
+        caption = pairs.window.cmdProcessTemplates->text();
+        QTest::mouseClick(pairs.window.cmdProcessTemplates, Qt::LeftButton);
+    });
+    QTest::mouseClick(pairs.window.cmdProcessTemplates, Qt::LeftButton);
+
+    QVERIFY(press.Done());
+    QCOMPARE(caption, QString("Stop"));
+    QCOMPARE(watch.Texts(), QStringList{"Stopped after pair 2 of 3.\nWrote 2 of 3 pairs; 0 failed; 1 not processed. "
+                                        "Spreads in " +
+                                        FromPath(pairs.output.Path())});
+    QVERIFY(fs::is_regular_file(pairs.output / "1_1" / "1_2.jpg"));
+    QVERIFY(!fs::exists(pairs.output / "1_1" / "1_3.ini"));
+    QVERIFY(!fs::exists(pairs.output / "1_1" / "1_3.jpg"));
+    QCOMPARE(pairs.window.cmdProcessTemplates->text(), QString("Process Templates"));
+    QVERIFY(pairs.window.cmdProcessTemplates->isEnabled());
+}
+
+// Escape (as closing) while the pairs run asks first; Yes ends the batch
+// after the pair in hand and closes the window then.
+void ProcessTemplatesWindowTest::EscapeDuringTheBatchAsksAndClosesAfterThePair() {
+    ThreePairs pairs;
+    MessageWatch watch;
+    watch.onMessage = [&](const QString& text) {
+        if (text != kStopBatchQuestion) return;
+        qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->button(QMessageBox::Yes)->click();
+    };
+    AtStatus escape([&] { return pairs.Status(); }, "Processing Template: left_001_000 and r1_000_001",
+                    [&] { QTest::keyClick(&pairs.window, Qt::Key_Escape); });
+    QTest::mouseClick(pairs.window.cmdProcessTemplates, Qt::LeftButton);
+
+    QVERIFY(escape.Done());
+    QCOMPARE(watch.Texts().size(), 2);
+    QCOMPARE(watch.Texts()[0], QString(kStopBatchQuestion));
+    QVERIFY(watch.Texts()[1].startsWith("Stopped after pair 1 of 3."));
+    QVERIFY(!pairs.window.isVisible());
+    QVERIFY(!fs::exists(pairs.output / "1_1" / "1_2.ini"));
 }
 
 }  // namespace pfg::apptest
