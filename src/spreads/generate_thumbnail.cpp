@@ -99,7 +99,7 @@ void PutBackground(LayeredDocument& document, const std::filesystem::path& backg
 }
 
 bool Compose(SpreadHooks& hooks, const std::filesystem::path& installFolder, const ThumbnailPaths& paths,
-             RandomSource& random, DamageLog& damage) {
+             RandomSource& random, DamageLog& damage, const std::function<void()>& templatesRead) {
     LayeredDocument& document = hooks.SpreadDocument();
     document.Background = kSpreadBackground;
     ResetPicture(document);
@@ -108,6 +108,7 @@ bool Compose(SpreadHooks& hooks, const std::filesystem::path& installFolder, con
         ResetPicture(document);
         return false;
     }
+    if (templatesRead) templatesRead();
     PlacePhotos(document, installFolder, random, hooks, damage);
     PutBackground(document, paths.background, hooks);
     hooks.FitView();
@@ -122,7 +123,7 @@ bool Compose(SpreadHooks& hooks, const std::filesystem::path& installFolder, con
 }  // namespace
 
 bool GenerateThumbnail(SpreadHooks& hooks, const std::filesystem::path& installFolder, const ThumbnailPaths& paths,
-                       RandomSource& random, DamageLog& damage) noexcept {
+                       RandomSource& random, DamageLog& damage, const std::function<void()>& templatesRead) noexcept {
     try {
         if (IsBlank(paths.leftTemplate) || IsBlank(paths.rightTemplate) || IsBlank(paths.thumbnail)) {
             hooks.ShowMessage("Cannot generate thumbnail for these files:\r" + paths.leftTemplate.string() + "\r" +
@@ -130,7 +131,7 @@ bool GenerateThumbnail(SpreadHooks& hooks, const std::filesystem::path& installF
             return true;
         }
         try {
-            return Compose(hooks, installFolder, paths, random, damage);
+            return Compose(hooks, installFolder, paths, random, damage, templatesRead);
         } catch (const std::exception& e) {
             hooks.ShowMessage(std::string("Error while generating thumbnail\r") + e.what());
         } catch (...) {

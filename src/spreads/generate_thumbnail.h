@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 
 #include "preparation/picture_damage.h"
 #include "preparation/random_source.h"
@@ -25,8 +26,10 @@ struct ThumbnailPaths {
 // a sample photo that cannot be decoded, go into `damage` for the batch to
 // report once. Returns false, having written nothing, when a template could
 // not be read; true otherwise, also when another step failed.
+// templatesRead runs once both templates are read, before anything is written.
 bool GenerateThumbnail(SpreadHooks& hooks, const std::filesystem::path& installFolder, const ThumbnailPaths& paths,
-                       RandomSource& random, DamageLog& damage) noexcept;
+                       RandomSource& random, DamageLog& damage,
+                       const std::function<void()>& templatesRead = {}) noexcept;
 
 // The lead of the message about a template that cannot be read, as Prepare
 // Templates words it.

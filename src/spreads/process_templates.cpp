@@ -70,9 +70,12 @@ std::vector<PairPlan> PlanPairs(const SpreadBatch& batch) {
     return plans;
 }
 
-fs::path MakeCountFolder(const fs::path& outputFolder, const PairCounts& counts, SpreadHooks& hooks) {
-    const fs::path folder = outputFolder / CountFolderName(counts.left.landscape + counts.right.landscape,
-                                                           counts.left.portrait + counts.right.portrait);
+fs::path CountFolder(const fs::path& outputFolder, const PairCounts& counts) {
+    return outputFolder / CountFolderName(counts.left.landscape + counts.right.landscape,
+                                          counts.left.portrait + counts.right.portrait);
+}
+
+void MakeCountFolder(const fs::path& folder, SpreadHooks& hooks) {
     std::error_code error;
     if (!fs::is_directory(folder, error)) {
         fs::create_directories(folder, error);
@@ -81,7 +84,6 @@ fs::path MakeCountFolder(const fs::path& outputFolder, const PairCounts& counts,
                               "': " + error.message());
         }
     }
-    return folder;
 }
 
 // Forwards to the hooks of the pair and notes whether a message was shown,
@@ -292,7 +294,7 @@ private:
         hooks.SetStatus("Processing Template: " + leftStem + " and " + rightStem);
         hooks.ProcessMessages();
         for (const std::string& message : plan.countMessages) hooks.ShowMessage(message);
-        const fs::path countFolder = MakeCountFolder(outputFolder_, plan.counts, hooks);
+        const fs::path countFolder = CountFolder(outputFolder_, plan.counts);
         DamageLog damage{damage_, {}};
         const std::string background = ChooseBackground(plan.number, damage);
         const fs::path descriptionFile = countFolder / descriptionName;
@@ -303,7 +305,8 @@ private:
         RandomSource pairRandom = PhotoRandom(plan.number);
         // The description file follows the thumbnail: a pair whose template
         // cannot be read gets neither.
-        const bool templatesRead = makeThumbnail_(hooks, batch_.installFolder, paths, pairRandom, damage);
+        const bool templatesRead = makeThumbnail_(hooks, batch_.installFolder, paths, pairRandom, damage,
+                                                  [&] { MakeCountFolder(countFolder, hooks); });
         if (templatesRead) WriteDescription(descriptionFile, leftStem, rightStem, background, hooks);
         result.failed = hooks.Reported() || !templatesRead;
         result.met = std::move(damage.met);

@@ -43,9 +43,12 @@ struct SpreadBatch {
 };
 
 // Composes and writes the thumbnail of one pair (GenerateThumbnail, or a
-// stand-in in tests); false when a template could not be read.
-using ThumbnailMaker = std::function<bool(SpreadHooks&, const std::filesystem::path& installFolder,
-                                          const ThumbnailPaths&, RandomSource&, DamageLog&)>;
+// stand-in in tests); false when a template could not be read. It calls
+// templatesRead once both templates are read and before it writes anything:
+// that makes the count folder the thumbnail goes into.
+using ThumbnailMaker =
+    std::function<bool(SpreadHooks&, const std::filesystem::path& installFolder, const ThumbnailPaths&, RandomSource&,
+                       DamageLog&, const std::function<void()>& templatesRead)>;
 
 // The words of the closing summary: "Wrote 15 of 16 pairs; 1 failed. Spreads in ...".
 constexpr TallyWords kSpreadWords{"Wrote", "pair", "pairs", "Spreads in"};
@@ -56,7 +59,8 @@ constexpr char kDamagedBackgroundLead[] = "Cannot read background picture:";
 // Pairs every left template with every right template (left-major, list
 // order): for pair i_j it has makeThumbnail write i_j.jpg and then writes
 // i_j.ini in the count folder named after the summed frame counts, inside the
-// output folder the hooks are asked for. Problems of a pair are shown and the
+// output folder the hooks are asked for; the count folder is made once the
+// pair's templates are read, so an unreadable one leaves no empty folder. Problems of a pair are shown and the
 // batch goes on; a pair with a template that cannot be read gets neither
 // file, and each unreadable template or picture is reported once. After the
 // pairs, "Completed processing all files" and the summary (or where the batch

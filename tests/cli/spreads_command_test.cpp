@@ -82,17 +82,16 @@ TEST_F(SpreadsCommand, WritesEveryPairAndReportsOnStderr) {
 // thumbnail (no spread of one page and a grey half), it is reported once, and
 // the run says so in its summary and status.
 TEST_F(SpreadsCommand, JunkLeftTemplateGetsNoFilesAndStatusOne) {
-    std::ofstream(dir_ / "left" / "0_junk_001_000.psd") << "junk";
+    std::ofstream(dir_ / "left" / "0_junk_003_000.psd") << "junk";
     SaveTemplate(dir_ / "right" / "D_000_001.psd");
     const CliRun run = RunSpreads(dir_, "--seed 5 --install-dir " + Quote(dir_ / "install") + " " + Folders());
     EXPECT_EQ(run.status, 1) << run.err;
-    const std::string message = "Cannot read template file:\n" + (dir_ / "left" / "0_junk_001_000.psd").string() + "\n";
+    const std::string message = "Cannot read template file:\n" + (dir_ / "left" / "0_junk_003_000.psd").string() + "\n";
     const std::size_t at = run.err.find(message);
     ASSERT_NE(at, std::string::npos) << run.err;
     EXPECT_EQ(run.err.find(message, at + 1), std::string::npos) << "reported twice: " << run.err;
-    for (const char* file : {"1_1.ini", "1_1.jpg", "1_2.ini", "1_2.jpg"}) {
-        EXPECT_FALSE(fs::exists(dir_ / "out" / "1_1" / file)) << file;
-    }
+    // Its pairs would go to 3_1: not even that folder is made.
+    EXPECT_FALSE(fs::exists(dir_ / "out" / "3_1"));
     for (const char* file : {"1_1/2_1.ini", "1_1/2_1.jpg", "2_1/3_2.ini", "2_1/3_2.jpg"}) {
         EXPECT_TRUE(fs::is_regular_file(dir_ / "out" / file)) << file;
     }

@@ -59,8 +59,9 @@ protected:
     bool Run(const SpreadBatch& batch, test::RecordingSpreadHooks& hooks) {
         return ProcessTemplates(batch, hooks,
                                 [this](SpreadHooks&, const fs::path& installFolder, const ThumbnailPaths& paths,
-                                       RandomSource& random, DamageLog&) {
+                                       RandomSource& random, DamageLog&, const std::function<void()>& templatesRead) {
                                     EXPECT_EQ(installFolder, install());
+                                    templatesRead();
                                     thumbnails.push_back(paths);
                                     firstDraws.push_back(random.Draw(1000000));
                                     return true;
@@ -197,7 +198,7 @@ TEST_F(PairingTest, EarlyExitsWriteNothing) {
         thumbnails.clear();
         const BatchTally tally =
             ProcessTemplates(batch, hooks, [this](SpreadHooks&, const fs::path&, const ThumbnailPaths& p,
-                                                  RandomSource&, DamageLog&) {
+                                                  RandomSource&, DamageLog&, const std::function<void()>&) {
                 thumbnails.push_back(p);
                 return true;
             });
@@ -266,14 +267,18 @@ TEST_F(PairingTest, UnreadableTemplateGetsNoFilesAndOneMessage) {
     for (int jobs : {1, 3}) {
         SCOPED_TRACE("jobs " + std::to_string(jobs));
         fs::remove_all(output());
-        SpreadBatch batch = Batch({"bad_001_000.psd", "good_001_000.psd"}, {"R_000_001.psd", "S_000_001.psd"});
+        SpreadBatch batch = Batch({"bad_002_000.psd", "good_001_000.psd"}, {"R_000_001.psd", "S_000_001.psd"});
         batch.jobs = jobs;
         test::RecordingSpreadHooks hooks(output());
-        const fs::path bad = dir_ / "left" / "bad_001_000.psd";
+        const fs::path bad = dir_ / "left" / "bad_002_000.psd";
         const BatchTally tally = ProcessTemplates(
             batch, hooks,
-            [&](SpreadHooks&, const fs::path&, const ThumbnailPaths& paths, RandomSource&, DamageLog& damage) {
-                if (paths.leftTemplate != bad) return true;
+            [&](SpreadHooks&, const fs::path&, const ThumbnailPaths& paths, RandomSource&, DamageLog& damage,
+                const std::function<void()>& templatesRead) {
+                if (paths.leftTemplate != bad) {
+                    templatesRead();
+                    return true;
+                }
                 if (!damage.Known(bad)) damage.Found(bad, "Cannot read template file:", bad.string() + ": junk");
                 return false;
             });
@@ -283,7 +288,8 @@ TEST_F(PairingTest, UnreadableTemplateGetsNoFilesAndOneMessage) {
         EXPECT_EQ(Problems(hooks), (std::vector<std::string>{"Cannot read template file:\r" + bad.string() + "\rjunk"}));
         EXPECT_EQ(hooks.messages.back(), "Completed processing all files\rWrote 2 of 4 pairs; 2 failed. Spreads in " +
                                              output().string());
-        for (const char* file : {"1_1.ini", "1_2.ini"}) EXPECT_FALSE(fs::exists(output() / "1_1" / file)) << file;
+        // Not even the count folder of the bad template's pairs is made.
+        EXPECT_FALSE(fs::exists(output() / "2_1"));
         for (const char* file : {"2_1.ini", "2_2.ini"}) EXPECT_TRUE(fs::exists(output() / "1_1" / file)) << file;
     }
 }
@@ -299,7 +305,8 @@ TEST_F(PairingTest, DamagedBackgroundIsDroppedAndReportedOnce) {
     test::RecordingSpreadHooks hooks(output());
     const BatchTally tally = ProcessTemplates(batch, hooks,
                                               [&](SpreadHooks&, const fs::path&, const ThumbnailPaths& paths,
-                                                  RandomSource&, DamageLog&) {
+                                                  RandomSource&, DamageLog&, const std::function<void()>& read) {
+                                                  read();
                                                   thumbnails.push_back(paths);
                                                   return true;
                                               });
@@ -321,7 +328,8 @@ TEST_F(PairingTest, DamagedBackgroundIsDroppedAndReportedOnce) {
     test::RecordingSpreadHooks none(output());
     EXPECT_EQ(ProcessTemplates(batch, none,
                                [&](SpreadHooks&, const fs::path&, const ThumbnailPaths& paths, RandomSource&,
-                                   DamageLog&) {
+                                   DamageLog&, const std::function<void()>& read) {
+                                   read();
                                    thumbnails.push_back(paths);
                                    return true;
                                })
@@ -350,7 +358,10 @@ TEST_F(PairingTest, StopEndsAfterThePairInHand) {
     batch.stop = &stop;
     StoppingSpreadHooks hooks(output(), stop);
     const BatchTally tally = ProcessTemplates(
-        batch, hooks, [&](SpreadHooks&, const fs::path&, const ThumbnailPaths& paths, RandomSource&, DamageLog&) {
+        batch, hooks,
+        [&](SpreadHooks&, const fs::path&, const ThumbnailPaths& paths, RandomSource&, DamageLog&,
+            const std::function<void()>& read) {
+            read();
             thumbnails.push_back(paths);
             return true;
         });
