@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <exception>
@@ -106,6 +105,7 @@ void TfrmMain::BuildButtonPanel() {
     cmdProcessThumbnails->setObjectName("cmdProcessThumbnails");
     cmdProcessThumbnails->setGeometry(448, 5, 120, 30);
     cmdProcessThumbnails->hide();  // the spread window is not offered to the user
+    batchButton_ = std::make_unique<BatchButton>(*cmdPrepareTemplates, "Prepare Templates");
     connect(cmdPrepareTemplates, &QPushButton::clicked, this, &TfrmMain::cmdPrepareTemplatesClick);
     connect(cmdProcessThumbnails, &QPushButton::clicked, this, &TfrmMain::cmdProcessThumbnailsClick);
 }
@@ -150,53 +150,27 @@ void TfrmMain::BuildProgressPanel() {
 }
 
 void TfrmMain::cmdPrepareTemplatesClick() {
-    // The batch pumps window messages, so a press while it runs arrives here,
-    // inside it: it is a press of Stop, never a second batch.
-    if (batchRunning_) {
-        RequestStop();
-        return;
-    }
-    batchRunning_ = true;
-    stopBatch_ = false;
-    cmdPrepareTemplates->setText("Stop");
+    if (!batchButton_->Start()) return;
     try {
         MainWindowHooks hooks(*this);
         PrepareInputs inputs;
         inputs.installFolder = ToPath(installFolder_);
         inputs.sourceFolder = [this] { return ToPath(dirSrc->Folder()); };
         inputs.sourceNames = [this] { return flbSrc->Names(); };
-        inputs.stop = &stopBatch_;
+        inputs.stop = batchButton_->Stop();
         PrepareTemplates(ivMain->Document(), inputs, hooks);
     } catch (const std::exception& e) {
         ShowModalMessage(this, e.what());
     }
-    batchRunning_ = false;
-    cmdPrepareTemplates->setText("Prepare Templates");
-    cmdPrepareTemplates->setEnabled(true);
-    if (closeWhenStopped_) close();
-}
-
-// The batch finishes the template in hand, then ends with its summary.
-void TfrmMain::RequestStop() {
-    stopBatch_ = true;
-    cmdPrepareTemplates->setText("Stopping");
-    cmdPrepareTemplates->setEnabled(false);
+    if (batchButton_->Finish()) close();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-    if (!batchRunning_) {
+    if (batchButton_->MayClose(*this)) {
         QWidget::closeEvent(event);
-        return;
+    } else {
+        event->ignore();
     }
-    event->ignore();
-    if (closeWhenStopped_ || !AskModalQuestion(this, kStopBatchQuestion)) return;
-    closeWhenStopped_ = true;
-    // The batch may have ended while the question was up.
-    if (!batchRunning_) {
-        QTimer::singleShot(0, this, &QWidget::close);
-        return;
-    }
-    RequestStop();
 }
 
 void TfrmMain::cmdProcessThumbnailsClick() {

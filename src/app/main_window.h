@@ -7,13 +7,14 @@
 #include <QSplitter>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
+#include "app/batch_button.h"
 #include "app/drive_selector.h"
 #include "app/folder_list.h"
 #include "app/image_view.h"
 #include "app/template_browser.h"
 #include "app/template_file_list.h"
-#include "preparation/batch_items.h"
 
 namespace pfg {
 
@@ -71,8 +72,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void RequestStop();
-
     void BuildSourcePanel();
     void BuildButtonPanel();
     void BuildProgressPanel();
@@ -81,10 +80,7 @@ private:
     void BuildContextMenu();
 
     QString installFolder_;
-    // The batch's own state: the button doubles as its Stop button.
-    StopFlag stopBatch_{false};
-    bool batchRunning_ = false;
-    bool closeWhenStopped_ = false;
+    std::unique_ptr<BatchButton> batchButton_;
 };
 
 }  // namespace pfg

@@ -85,6 +85,7 @@ void TfrmProcessTemplates::BuildSpreadPanel() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     cmdProcessTemplates = new QPushButton("Process Templates", pnlSpread);
+    batchButton_ = std::make_unique<BatchButton>(*cmdProcessTemplates, "Process Templates");
     cmdProcessTemplates->setObjectName("cmdProcessTemplates");
     cmdProcessTemplates->setFixedSize(145, 41);
     layout->addWidget(cmdProcessTemplates, 0, Qt::AlignLeft | Qt::AlignTop);
@@ -131,15 +132,7 @@ std::optional<std::filesystem::path> TfrmProcessTemplates::AskWithDialog(const s
 }
 
 void TfrmProcessTemplates::cmdProcessTemplatesClick() {
-    // The batch pumps window messages, so a press while it runs arrives here,
-    // inside it: it is a press of Stop, never a second batch.
-    if (batchRunning_) {
-        RequestStop();
-        return;
-    }
-    batchRunning_ = true;
-    stopBatch_ = false;
-    cmdProcessTemplates->setText("Stop");
+    if (!batchButton_->Start()) return;
     try {
         ProcessTemplatesHooks hooks(*this);
         SpreadBatch batch;
@@ -148,41 +141,19 @@ void TfrmProcessTemplates::cmdProcessTemplatesClick() {
         batch.leftNames = flbLeftTemplates->Names();
         batch.rightFolder = ToPath(dirRightTemplates->Folder());
         batch.rightNames = flbRightTemplates->Names();
-        batch.stop = &stopBatch_;
+        batch.stop = batchButton_->Stop();
         // The spread document holds the last flattened spread; show it.
         if (ProcessTemplates(batch, hooks).end != BatchEnd::EndedEarly) ivSpread->Update();
     } catch (const std::exception& e) {
         pnlMsg->hide();
         ShowModalMessage(this, e.what());
     }
-    batchRunning_ = false;
-    cmdProcessTemplates->setText("Process Templates");
-    cmdProcessTemplates->setEnabled(true);
-    if (closeWhenStopped_) close();
-}
-
-// The batch finishes the pair in hand, then ends with its summary.
-void TfrmProcessTemplates::RequestStop() {
-    stopBatch_ = true;
-    cmdProcessTemplates->setText("Stopping");
-    cmdProcessTemplates->setEnabled(false);
+    if (batchButton_->Finish()) close();
 }
 
 // QDialog routes a close, Escape and its own closeEvent through reject().
-// False while the batch runs: then the user is asked, and a Yes stops the
-// batch and closes the window once the current pair is done.
-bool TfrmProcessTemplates::MayCloseNow() {
-    if (!batchRunning_) return true;
-    if (closeWhenStopped_ || !AskModalQuestion(this, kStopBatchQuestion)) return false;
-    closeWhenStopped_ = true;
-    // The batch may have ended while the question was up.
-    if (!batchRunning_) return true;
-    RequestStop();
-    return false;
-}
-
 void TfrmProcessTemplates::reject() {
-    if (MayCloseNow()) QDialog::reject();
+    if (batchButton_->MayClose(*this)) QDialog::reject();
 }
 
 // Loads and saves run without pumping messages; see TfrmMain::ivMainProgress.

@@ -7,14 +7,15 @@
 #include <QSplitter>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "app/batch_button.h"
 #include "app/drive_selector.h"
 #include "app/folder_list.h"
 #include "app/image_view.h"
 #include "app/template_browser.h"
 #include "app/template_file_list.h"
-#include "preparation/batch_items.h"
 
 namespace pfg {
 
@@ -63,8 +64,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void RequestStop();
-    bool MayCloseNow();
     void BuildColumns();
     void BuildSpreadPanel();
     void BuildMessagePanel();
@@ -72,10 +71,7 @@ private:
     std::optional<std::filesystem::path> AskWithDialog(const std::filesystem::path& initialFolder);
 
     QString installFolder_;
-    // The batch's own state: the button doubles as its Stop button.
-    StopFlag stopBatch_{false};
-    bool batchRunning_ = false;
-    bool closeWhenStopped_ = false;
+    std::unique_ptr<BatchButton> batchButton_;
 };
 
 }  // namespace pfg

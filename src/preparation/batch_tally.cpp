@@ -21,4 +21,25 @@ std::string EndedAtText(const BatchTally& tally, const TallyWords& words, std::s
            std::to_string(total) + ".";
 }
 
+void CountItem(BatchTally& tally, std::size_t item, bool failed) {
+    ++(failed ? tally.failed : tally.done);
+    tally.lastItem = item;
+}
+
+BatchClosing CloseBatch(BatchTally& tally, const TallyWords& words, std::size_t total,
+                        const std::filesystem::path& output, std::optional<std::string_view> failure) {
+    // The text users and their scripts know, kept exactly.
+    static constexpr char kCompleted[] = "Completed processing all files";
+    if (failure) {
+        tally.end = BatchEnd::EndedEarly;
+    } else if (tally.NotTried() > 0) {
+        tally.end = BatchEnd::Stopped;
+    }
+    const std::string summary = SummaryText(tally, words, output);
+    if (tally.end == BatchEnd::Completed) return {std::string(kCompleted) + "\r" + summary, summary};
+    const std::string ended = EndedAtText(tally, words, total);
+    const std::string why = failure ? std::string(*failure) + "\r" : std::string();
+    return {ended + "\r" + why + summary, ended + " " + summary};
+}
+
 }  // namespace pfg

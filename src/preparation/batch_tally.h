@@ -39,6 +39,22 @@ struct TallyWords {
     std::string_view outputLead;
 };
 
+// Counts a delivered item, done or failed, as the last one tried.
+void CountItem(BatchTally& tally, std::size_t item, bool failed);
+
+// What a batch shows once its items are over: the closing message, and the
+// text its status line keeps.
+struct BatchClosing {
+    std::string message;
+    std::string status;
+};
+
+// Sets how the batch ended and words it: "Completed processing all files"
+// and the summary; or where it stopped (EndedAtText), with the failure that
+// ended it when there was one, and the summary.
+BatchClosing CloseBatch(BatchTally& tally, const TallyWords& words, std::size_t total,
+                        const std::filesystem::path& output, std::optional<std::string_view> failure = std::nullopt);
+
 // "Prepared 7 of 8 templates; 1 failed. Previews in /album/Output", with the
 // items not tried counted when the batch ended early.
 std::string SummaryText(const BatchTally& tally, const TallyWords& words, const std::filesystem::path& output);

@@ -17,13 +17,15 @@ void PictureDamage::Add(const DamagedPicture& picture) {
     damaged_.emplace(picture.file, picture);
 }
 
-std::vector<std::string> PictureDamage::NewReports(const std::vector<DamagedPicture>& met) {
-    std::vector<std::string> messages;
+std::size_t PictureDamage::ReportNew(const std::vector<DamagedPicture>& met,
+                                     const std::function<void(std::string_view)>& show) {
+    std::size_t reports = 0;
     for (const DamagedPicture& picture : met) {
         if (!reported_.insert(picture.file).second) continue;
-        messages.push_back(ItemMessage(picture.lead, picture.file, picture.reason));
+        show(ItemMessage(picture.lead, picture.file, picture.reason));
+        if (!picture.itemFailure) ++reports;
     }
-    return messages;
+    return reports;
 }
 
 bool DamageLog::Known(const std::filesystem::path& file) {
@@ -32,8 +34,9 @@ bool DamageLog::Known(const std::filesystem::path& file) {
     return known.has_value();
 }
 
-void DamageLog::Found(const std::filesystem::path& file, std::string_view lead, std::string_view reason) {
-    DamagedPicture picture{file, std::string(lead), std::string(reason)};
+void DamageLog::Found(const std::filesystem::path& file, std::string_view lead, std::string_view reason,
+                      bool itemFailure) {
+    DamagedPicture picture{file, std::string(lead), std::string(reason), itemFailure};
     batch.Add(picture);
     met.push_back(std::move(picture));
 }

@@ -19,6 +19,8 @@ struct DamagedPicture {
     std::filesystem::path file;
     std::string lead;
     std::string reason;
+    // A template: the item that met it failed, so its report is counted there.
+    bool itemFailure = false;
 };
 
 // The files of one batch (sample photos, backgrounds, templates) found damaged so far.
@@ -32,9 +34,10 @@ public:
     std::optional<DamagedPicture> Known(const std::filesystem::path& file) const;
     void Add(const DamagedPicture& picture);
 
-    // Messages for the files of `met` not reported before, each once:
-    // lead + CR + path + CR + reason. Called on the reporting thread only.
-    std::vector<std::string> NewReports(const std::vector<DamagedPicture>& met);
+    // Shows the files of `met` not reported before, each once: lead + CR +
+    // path + CR + reason. Returns how many of them were not item failures.
+    // Called on the reporting thread only.
+    std::size_t ReportNew(const std::vector<DamagedPicture>& met, const std::function<void(std::string_view)>& show);
 
 private:
     mutable std::mutex mutex_;
@@ -49,7 +52,8 @@ struct DamageLog {
 
     // True, with the file noted as met, when it is known to be damaged.
     bool Known(const std::filesystem::path& file);
-    void Found(const std::filesystem::path& file, std::string_view lead, std::string_view reason);
+    void Found(const std::filesystem::path& file, std::string_view lead, std::string_view reason,
+               bool itemFailure = false);
 };
 
 // After the draw `first` of `count` items turned out unusable: draws again

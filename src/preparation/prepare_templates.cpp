@@ -28,7 +28,6 @@ constexpr char kVanished[] = "Cannot locate source file or desitnation directory
 constexpr char kUnreadable[] = "Cannot read template file:";
 constexpr char kFolderFailed[] = "Error while creating Directory.";
 constexpr char kSaveFailed[] = "Erro while trying to save to Destination Folder";
-constexpr char kCompleted[] = "Completed processing all files";
 constexpr char kRefusedHeader[] = "not a PSD or PSB file (its header is refused)";
 
 void MakeFolderChain(const std::filesystem::path& folder) {
@@ -86,10 +85,7 @@ public:
             if (tally_.items == 0) {
                 hooks_.ShowMessage(e.what());
             } else {
-                const std::string ended = EndedAtText(tally_, kPrepareWords, total_);
-                const std::string summary = Summary();
-                hooks_.ShowMessage(ended + "\r" + e.what() + "\r" + summary);
-                hooks_.ShowSummary(ended + " " + summary);
+                Close(e.what());
             }
         }
         return tally_;
@@ -118,17 +114,8 @@ private:
                 [&](std::size_t item, int) { ProcessTemplate(item, document_, hooks_, results_[item]); },
                 [&](std::size_t item) { Deliver(item); }, inputs_.stop);
         }
-        if (tally_.done + tally_.failed < tally_.items) tally_.end = BatchEnd::Stopped;
         ResumeView();
-        const std::string summary = Summary();
-        if (tally_.end == BatchEnd::Stopped) {
-            const std::string ended = EndedAtText(tally_, kPrepareWords, total_);
-            hooks_.ShowMessage(ended + "\r" + summary);
-            hooks_.ShowSummary(ended + " " + summary);
-        } else {
-            hooks_.ShowMessage(std::string(kCompleted) + "\r" + summary);
-            hooks_.ShowSummary(summary);
-        }
+        Close(std::nullopt);
         Finish();
     }
 
@@ -157,13 +144,9 @@ private:
     // Counts a finished template and reports the damaged photos it was the
     // first (in list order) to draw.
     void Deliver(std::size_t item) {
-        TemplateResult& result = results_[item];
-        ++(result.failed ? tally_.failed : tally_.done);
-        tally_.lastItem = item;
-        for (const std::string& message : damage_.NewReports(result.photos)) {
-            hooks_.ShowMessage(message);
-            ++tally_.reports;
-        }
+        const TemplateResult& result = results_[item];
+        CountItem(tally_, item, result.failed);
+        tally_.reports += damage_.ReportNew(result.photos, [this](std::string_view text) { hooks_.ShowMessage(text); });
     }
 
     void ProcessTemplate(std::size_t index, LayeredDocument& document, PrepareHooks& hooks, TemplateResult& result) {
@@ -252,10 +235,13 @@ private:
         EnsureBitmap(document);
     }
 
-    std::string Summary() const {
+    void Close(std::optional<std::string_view> failure) {
         std::error_code ec;
         const std::filesystem::path output = std::filesystem::absolute(inputs_.installFolder / "Output", ec);
-        return SummaryText(tally_, kPrepareWords, (ec ? inputs_.installFolder / "Output" : output).lexically_normal());
+        const BatchClosing closing = CloseBatch(
+            tally_, kPrepareWords, total_, (ec ? inputs_.installFolder / "Output" : output).lexically_normal(), failure);
+        hooks_.ShowMessage(closing.message);
+        hooks_.ShowSummary(closing.status);
     }
 
     void ResumeView() {

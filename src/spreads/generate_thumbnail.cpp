@@ -42,11 +42,11 @@ bool LoadTemplate(LayeredDocument& document, const std::filesystem::path& file, 
     if (damage.Known(file)) return false;
     try {
         if (LoadFromFilePSD(document, file)) return true;
-        damage.Found(file, kUnreadableTemplateLead, "not a PSD or PSB file (its header is refused)");
+        damage.Found(file, kUnreadableTemplateLead, "not a PSD or PSB file (its header is refused)", true);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
-        damage.Found(file, kUnreadableTemplateLead, e.what());
+        damage.Found(file, kUnreadableTemplateLead, e.what(), true);
     }
     return false;
 }

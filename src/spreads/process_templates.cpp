@@ -9,7 +9,6 @@
 
 #include "document/error.h"
 #include "imaging/picture_loader.h"
-#include "preparation/sample_photos.h"
 #include "preparation/folder_listing.h"
 #include "preparation/preview_paths.h"
 #include "spreads/description_file.h"
@@ -158,28 +157,14 @@ public:
                     [&](std::size_t k) { Deliver(k); }, batch_.stop);
             }
         } catch (const std::exception& e) {
-            tally_.end = BatchEnd::EndedEarly;
-            const std::string ended = EndedAtText(tally_, kSpreadWords, plans_.size());
-            const std::string summary = Summary();
-            hooks_.ShowMessage(ended + "\r" + e.what() + "\r" + summary);
-            hooks_.ShowSummary(ended + " " + summary);
+            Close(e.what());
             return tally_;
         }
-        const std::string summary = Summary();
-        if (tally_.done + tally_.failed < tally_.items) {
-            tally_.end = BatchEnd::Stopped;
-            const std::string ended = EndedAtText(tally_, kSpreadWords, plans_.size());
-            hooks_.ShowMessage(ended + "\r" + summary);
-            hooks_.ShowSummary(ended + " " + summary);
-        } else {
-            hooks_.ShowMessage(std::string(kCompleted) + "\r" + summary);
-            hooks_.ShowSummary(summary);
-        }
+        Close(std::nullopt);
         return tally_;
     }
 
 private:
-    static constexpr char kCompleted[] = "Completed processing all files";
 
     // One document per worker and one recorder per pair; the window's hooks
     // only ever see the recorders' replays, on this thread.
@@ -204,23 +189,19 @@ private:
     // Counts a finished pair and reports the unreadable files it was the
     // first (in pair order) to meet.
     void Deliver(std::size_t k) {
-        PairResult& result = results_[k];
-        ++(result.failed ? tally_.failed : tally_.done);
-        tally_.lastItem = k;
-        for (const std::string& message : damage_.NewReports(result.met)) {
-            hooks_.ShowMessage(message);
-            // A template that cannot be read is the pair's failure, already counted.
-            if (message.starts_with(kDamagedBackgroundLead) || message.starts_with(kDamagedPhotoLead)) {
-                ++tally_.reports;
-            }
-        }
+        const PairResult& result = results_[k];
+        CountItem(tally_, k, result.failed);
+        tally_.reports += damage_.ReportNew(result.met, [this](std::string_view text) { hooks_.ShowMessage(text); });
         MarkEnd(plans_[k]);
     }
 
-    std::string Summary() const {
+    void Close(std::optional<std::string_view> failure) {
         std::error_code ec;
         const fs::path output = fs::absolute(outputFolder_, ec);
-        return SummaryText(tally_, kSpreadWords, (ec ? outputFolder_ : output).lexically_normal());
+        const BatchClosing closing =
+            CloseBatch(tally_, kSpreadWords, plans_.size(), (ec ? outputFolder_ : output).lexically_normal(), failure);
+        hooks_.ShowMessage(closing.message);
+        hooks_.ShowSummary(closing.status);
     }
 
     void MarkStart(const PairPlan& plan) {

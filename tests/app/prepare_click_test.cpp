@@ -42,15 +42,26 @@ bool Near(QColor got, QColor want) {
            std::abs(got.blue() - want.blue()) <= 24;
 }
 
-// Three templates in a fresh source folder, with their bytes before the batch.
-std::map<std::string, std::string> ThreeTemplates(const test::TempDir& source) {
-    std::map<std::string, std::string> before;
-    for (const char* name : {"a.psd", "b.psd", "c.psd"}) {
-        SaveTwoFrameTemplate(source / name);
-        before[name] = ReadFileBytes(source / name);
+// Three templates in a fresh source folder, their bytes before the batch, and
+// the window on them.
+struct ThreeTemplates {
+    ThreeTemplates() {
+        MakeInstallFolder(install.Path(), false);
+        for (const char* name : {"a.psd", "b.psd", "c.psd"}) {
+            SaveTwoFrameTemplate(source / name);
+            before[name] = ReadFileBytes(source / name);
+        }
+        window.dirSrc->SetFolder(FromPath(source.Path()));
+        window.show();
     }
-    return before;
-}
+    QString Status() const { return window.lblProcessStatus->text(); }
+    QString Output() const { return FromPath(install.Path() / "Output"); }
+
+    test::TempDir install;
+    test::TempDir source;
+    std::map<std::string, std::string> before;
+    TfrmMain window{FolderText(install.Path())};
+};
 
 }  // namespace
 
@@ -137,33 +148,25 @@ void PrepareClickTest::MissingPhotoFolderReportsAndReleasesTheWindow() {
 // While the batch runs its button is Stop; a press finishes the template in
 // hand, starts no other and ends the batch with where it stopped and the summary.
 void PrepareClickTest::StopButtonEndsTheBatchAfterTheCurrentTemplate() {
-    test::TempDir install;
-    test::TempDir source;
-    MakeInstallFolder(install.Path(), false);
-    const auto before = ThreeTemplates(source);
-    TfrmMain window(FolderText(install.Path()));
-    window.dirSrc->SetFolder(FromPath(source.Path()));
-    window.show();
-
+    ThreeTemplates t;
     MessageWatch watch;
     QString caption;
-    AtStatus press([&] { return window.lblProcessStatus->text(); }, "Processing File: 2 of 3", [&] {
-        caption = window.cmdPrepareTemplates->text();
-        QTest::mouseClick(window.cmdPrepareTemplates, Qt::LeftButton);
+    AtStatus press([&] { return t.Status(); }, "Processing File: 2 of 3", [&] {
+        caption = t.window.cmdPrepareTemplates->text();
+        QTest::mouseClick(t.window.cmdPrepareTemplates, Qt::LeftButton);
     });
-    QTest::mouseClick(window.cmdPrepareTemplates, Qt::LeftButton);
+    QTest::mouseClick(t.window.cmdPrepareTemplates, Qt::LeftButton);
 
     QVERIFY(press.Done());
     QCOMPARE(caption, QString("Stop"));
     const QString ended = "Stopped after template 2 of 3.";
-    const QString summary =
-        "Prepared 2 of 3 templates; 0 failed; 1 not processed. Previews in " + FromPath(install.Path() / "Output");
+    const QString summary = "Prepared 2 of 3 templates; 0 failed; 1 not processed. Previews in " + t.Output();
     QCOMPARE(watch.Texts(), QStringList{ended + "\n" + summary});
-    QCOMPARE(window.lblProcessStatus->text(), ended + " " + summary);
-    QVERIFY(fs::is_regular_file(install / "Output" / "1_1" / "b.jpg"));
-    QVERIFY(!fs::exists(install / "Output" / "1_1" / "c.jpg"));
-    QCOMPARE(ReadFileBytes(source / "c.psd"), before.at("c.psd"));
-    ExpectReleased(window);
+    QCOMPARE(t.Status(), ended + " " + summary);
+    QVERIFY(fs::is_regular_file(t.install / "Output" / "1_1" / "b.jpg"));
+    QVERIFY(!fs::exists(t.install / "Output" / "1_1" / "c.jpg"));
+    QCOMPARE(ReadFileBytes(t.source / "c.psd"), t.before.at("c.psd"));
+    ExpectReleased(t.window);
 }
 
 void PrepareClickTest::ClosingDuringTheBatchAsksFirst_data() {
@@ -176,41 +179,33 @@ void PrepareClickTest::ClosingDuringTheBatchAsksFirst_data() {
 // hand and closes the window after it, No lets the batch run to its end.
 void PrepareClickTest::ClosingDuringTheBatchAsksFirst() {
     QFETCH(bool, yes);
-    test::TempDir install;
-    test::TempDir source;
-    MakeInstallFolder(install.Path(), false);
-    const auto before = ThreeTemplates(source);
-    TfrmMain window(FolderText(install.Path()));
-    window.dirSrc->SetFolder(FromPath(source.Path()));
-    window.show();
-
+    ThreeTemplates t;
     MessageWatch watch;
     watch.onMessage = [&](const QString& text) {
         if (text != kStopBatchQuestion) return;
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
     };
-    AtStatus close([&] { return window.lblProcessStatus->text(); }, "Processing File: 1 of 3", [&] { window.close(); });
-    QTest::mouseClick(window.cmdPrepareTemplates, Qt::LeftButton);
+    AtStatus close([&] { return t.Status(); }, "Processing File: 1 of 3", [&] { t.window.close(); });
+    QTest::mouseClick(t.window.cmdPrepareTemplates, Qt::LeftButton);
 
     QVERIFY(close.Done());
     QCOMPARE(watch.Texts().size(), 2);
     QCOMPARE(watch.Texts()[0], QString(kStopBatchQuestion));
-    const QString output = FromPath(install.Path() / "Output");
     if (yes) {
         QCOMPARE(watch.Texts()[1], "Stopped after template 1 of 3.\nPrepared 1 of 3 templates; 0 failed; 2 not "
                                    "processed. Previews in " +
-                                       output);
-        QVERIFY(!window.isVisible());
-        QCOMPARE(ReadFileBytes(source / "b.psd"), before.at("b.psd"));
-        QCOMPARE(ReadFileBytes(source / "c.psd"), before.at("c.psd"));
+                                       t.Output());
+        QVERIFY(!t.window.isVisible());
+        QCOMPARE(ReadFileBytes(t.source / "b.psd"), t.before.at("b.psd"));
+        QCOMPARE(ReadFileBytes(t.source / "c.psd"), t.before.at("c.psd"));
     } else {
         QCOMPARE(watch.Texts()[1],
-                 "Completed processing all files\nPrepared 3 of 3 templates; 0 failed. Previews in " + output);
-        QVERIFY(window.isVisible());
-        QVERIFY(fs::is_regular_file(install / "Output" / "1_1" / "c.jpg"));
+                 "Completed processing all files\nPrepared 3 of 3 templates; 0 failed. Previews in " + t.Output());
+        QVERIFY(t.window.isVisible());
+        QVERIFY(fs::is_regular_file(t.install / "Output" / "1_1" / "c.jpg"));
     }
-    ExpectReleased(window);
+    ExpectReleased(t.window);
 }
 
 }  // namespace pfg::apptest

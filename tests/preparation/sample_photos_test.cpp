@@ -219,8 +219,11 @@ TEST_F(SamplePhotos, DamagedPhotoIsNotedAndTheFrameDrawsAgain) {
         EXPECT_FALSE(picture.reason.empty());
     }
     EXPECT_EQ(damaged, (std::set<std::filesystem::path>{"b.jpg", "missing.jpg"}));
-    EXPECT_EQ(fresh.NewReports(met).size(), 2u);
-    EXPECT_TRUE(fresh.NewReports(met).empty()) << "each file is reported once per batch";
+    std::vector<std::string> shown;
+    const auto show = [&](std::string_view text) { shown.emplace_back(text); };
+    EXPECT_EQ(fresh.ReportNew(met, show), 2u);
+    EXPECT_EQ(fresh.ReportNew(met, show), 0u);
+    EXPECT_EQ(shown.size(), 2u) << "each file is reported once per batch";
 
     // The second run knows both files already and ends with the same photos.
     const auto [again, metAgain] = run(fresh);

@@ -279,7 +279,7 @@ TEST_F(PairingTest, UnreadableTemplateGetsNoFilesAndOneMessage) {
                     templatesRead();
                     return true;
                 }
-                if (!damage.Known(bad)) damage.Found(bad, "Cannot read template file:", bad.string() + ": junk");
+                if (!damage.Known(bad)) damage.Found(bad, "Cannot read template file:", bad.string() + ": junk", true);
                 return false;
             });
         EXPECT_EQ(tally.end, BatchEnd::Completed);
