@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,6 +41,16 @@ std::filesystem::path FolderOf(const std::filesystem::path& file) {
     return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
 }
 
+// Locks a new temporary file. Once this writer holds the lock no sweep can
+// remove the file; a sweep that got the lock first has removed it or is about
+// to, which shows as a refused lock or a file with no name left. A file system
+// without flock support keeps the file unlocked, as it always did.
+bool LockedAndLinked(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK && errno != EINTR;
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && info.st_nlink > 0;
+}
+
 }  // namespace
 
 int CreateLockedTempFile(const std::filesystem::path& target, std::filesystem::path& tempPath) {
@@ -54,11 +65,11 @@ int CreateLockedTempFile(const std::filesystem::path& target, std::filesystem::p
         tempPath = folder / name;
         const int fd = ::open(tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            // Taken before anyone can see the file unlocked for long: a sweep
-            // that wins this race finds an empty file and removes it, and the
-            // writer's rename then fails with a named error instead of losing data.
-            ::flock(fd, LOCK_EX | LOCK_NB);
-            return fd;
+            if (LockedAndLinked(fd)) return fd;
+            // A sweep in another thread or process took the new file for a
+            // leftover in the moment before the lock and removes it: another name.
+            ::close(fd);
+            continue;
         }
         if (errno != EEXIST) break;
     }

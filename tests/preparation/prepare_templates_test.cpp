@@ -352,18 +352,26 @@ TEST_F(PrepareBatch, StopFinishesTheCurrentTemplateAndStartsNoOther) {
         inputs.jobs = jobs;
         inputs.stop = &stop;
         const BatchTally tally = PrepareTemplates(document_, inputs, hooks);
+        EXPECT_EQ(tally.failed, 0u) << ::testing::PrintToString(hooks.events);
+        // jobs 1 stops right after template 2. With more, the stop is pressed
+        // when template 2's messages are shown, in list order, and the other
+        // workers may have gone further by then (RunBatchItems' own tests
+        // hold that nothing starts after the flag is seen); what was done is
+        // still a prefix of the list and the rest is untouched.
+        if (jobs == 1) {
+            EXPECT_EQ(tally.done, 2u);
+        } else {
+            EXPECT_GE(tally.done, 2u);
+        }
+        if (tally.done == names.size()) continue;  // every template had started before the stop
         EXPECT_EQ(tally.end, BatchEnd::Stopped);
-        EXPECT_EQ(tally.failed, 0u);
-        // jobs 1 stops right after template 2; with more, the workers may have
-        // started one template each after template 2 finished and before its
-        // messages were shown.
-        EXPECT_GE(tally.done, 2u);
-        EXPECT_LE(tally.done, 2u + static_cast<std::size_t>(jobs - 1) * 2);
         for (std::size_t k = 0; k < names.size(); ++k) {
             SCOPED_TRACE(names[k]);
             const bool processed = k < tally.done;
             EXPECT_EQ(std::filesystem::exists(Preview("3_2", "t" + std::to_string(k) + ".jpg")), processed);
-            if (!processed) EXPECT_EQ(ReadAll(dir_ / "src" / names[k]), before[names[k]]);
+            if (!processed) {
+                EXPECT_EQ(ReadAll(dir_ / "src" / names[k]), before[names[k]]);
+            }
         }
         const std::string ended = "Stopped after template " + std::to_string(tally.done) + " of 6.";
         const std::string summary = "Prepared " + std::to_string(tally.done) + " of 6 templates; 0 failed; " +
