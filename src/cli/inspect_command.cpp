@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_command.h"
+#include "document/blend_mode_keys.h"
 #include "document/error.h"
 #include "document/layered_document.h"
 #include "preparation/opacity_markers.h"
@@ -24,8 +26,10 @@ constexpr const char* kUsage =
     "Prints the header of a PSD or PSB, the resources found (resolution, sizes\n"
     "of the ICC profile, IPTC and XMP data, the thumbnail) and the layers as a\n"
     "replacing load leaves them: index, name, position, size, opacity (value,\n"
-    "stored byte and percent), visible, mask, cropped, locked, pixel format and\n"
-    "whether the layer has transparency.\n"
+    "stored byte and percent), visible, mask, cropped, locked, pixel format,\n"
+    "whether the layer has transparency, its blend mode and clipping, a mask's\n"
+    "default colour and switch, and the folders the layer sits in. Blend modes\n"
+    "drawn as normal for want of a formula are counted.\n"
     "\n"
     "  --json   one JSON object instead of text\n"
     "\n"
@@ -60,6 +64,43 @@ const char* Bool(bool value) { return value ? "true" : "false"; }
 // The stored opacity byte: the loader divides it by 255, so this recovers it exactly.
 int OpacityByte(const Layer& layer) { return static_cast<int>(layer.Opacity * 255.0 + 0.5); }
 
+const char* ResolutionUnitName(int unit) { return unit == 2 ? "pixels per cm" : "pixels per inch"; }
+
+const char* SizeUnitName(int unit) {
+    static const std::array<const char*, 6> kNames = {"?", "inches", "cm", "points", "picas", "columns"};
+    return unit >= 1 && unit <= 5 ? kNames[static_cast<std::size_t>(unit)] : "?";
+}
+
+// "Album" / "Left page" with each folder's state where it differs from a plain one.
+std::string GroupPath(const Layer& layer) {
+    std::string path;
+    for (const LayerGroup& g : layer.Groups) {
+        if (!path.empty()) path += " / ";
+        path += "\"" + g.Name + "\"";
+        std::string notes;
+        if (!g.Visible) notes += "hidden";
+        if (g.Opacity != 255) notes += (notes.empty() ? "" : ", ") + std::string("opacity byte ") + std::to_string(g.Opacity);
+        if (g.BlendMode != "pass") notes += (notes.empty() ? "" : ", ") + std::string("blend ") + g.BlendMode;
+        if (!notes.empty()) path += " (" + notes + ")";
+    }
+    return path;
+}
+
+// Layers and folders whose blend key drawing does not know; each folder counts once.
+int UnknownBlendModes(const LayeredDocument& document) {
+    int count = 0;
+    std::set<int> folders;
+    for (int i = 0; i < document.LayersCount(); ++i) {
+        const Layer& l = document.Layers(i);
+        if (l.IsMask) continue;
+        if (!IsKnownBlendMode(l.BlendMode)) ++count;
+        for (const LayerGroup& g : l.Groups) {
+            if (!IsKnownBlendMode(g.BlendMode) && folders.insert(g.Id).second) ++count;
+        }
+    }
+    return count;
+}
+
 struct Inspection {
     TPSDHeader header;
     LayeredDocument document;
@@ -81,15 +122,24 @@ void PrintText(std::ostream& out, const std::string& file, const Inspection& in)
         << "  version " << h.Version << (h.Version == 2 ? " (PSB)" : " (PSD)") << ", " << h.Columns << " x "
         << h.Rows << ", depth " << h.Depth << ", mode " << h.Mode << " " << ModeName(h.Mode) << ", channels "
         << h.Channels << "\n"
-        << "  resolution " << p.DpiX << " x " << p.DpiY << " dpi\n"
-        << "  ICC profile " << p.InputICCProfile.size() << " bytes, IPTC " << p.IPTC_Info.Serialize().size()
-        << " bytes, XMP " << p.XMP_Info.size() << " bytes, thumbnail ";
+        << "  resolution " << p.DpiX << " x " << p.DpiY << " dpi";
+    if (const auto& r = p.PSD_Resolution) {
+        out << " (stored " << r->HorizontalDpi() << " x " << r->VerticalDpi() << " pixels per inch, shown in "
+            << ResolutionUnitName(r->hResUnit) << ", sizes in " << SizeUnitName(r->widthUnit) << ")";
+    }
+    out << "\n  ICC profile " << p.InputICCProfile.size() << " bytes";
+    if (p.DroppedICCProfileBytes > 0) {
+        out << " (a profile of " << p.DroppedICCProfileBytes
+            << " bytes was dropped: it is not an RGB profile and the pixels were converted to RGB)";
+    }
+    out << ", IPTC " << p.IPTC_Info.Serialize().size() << " bytes, XMP " << p.XMP_Info.size() << " bytes, thumbnail ";
     if (p.EXIF_Bitmap) {
         out << p.EXIF_Bitmap->Width() << " x " << p.EXIF_Bitmap->Height() << "\n";
     } else {
         out << "none\n";
     }
-    out << "  layers " << in.document.LayersCount() << "\n";
+    out << "  layers " << in.document.LayersCount() << ", unknown blend modes " << UnknownBlendModes(in.document)
+        << " (drawn as normal)\n";
     for (int i = 0; i < in.document.LayersCount(); ++i) {
         const Layer& l = in.document.Layers(i);
         out << "  [" << i << "] \"" << l.Name << "\" at (" << l.PosX << ", " << l.PosY << ") " << l.Width()
@@ -97,7 +147,14 @@ void PrintText(std::ostream& out, const std::string& file, const Inspection& in)
             << OpacityPercent(l) << "%)"
             << ", visible " << Bool(l.Visible) << ", mask " << Bool(l.IsMask) << ", cropped " << Bool(l.Cropped)
             << ", locked " << Bool(l.Locked) << ", " << PixelFormatName(l.Image.Format()) << ", alpha "
-            << Bool(l.Image.HasAlpha()) << "\n";
+            << Bool(l.Image.HasAlpha());
+        if (l.IsMask) {
+            out << ", default colour " << int{l.MaskDefaultColor} << ", disabled " << Bool(l.MaskDisabled);
+        } else {
+            out << ", blend \"" << l.BlendMode << "\", clipped " << Bool(l.Clipped);
+        }
+        if (!l.Groups.empty()) out << ", in " << GroupPath(l);
+        out << "\n";
     }
 }
 
@@ -106,7 +163,14 @@ void PrintJson(std::ostream& out, const Inspection& in) {
     const IOParams& p = in.document.Params();
     out << "{\"version\":" << h.Version << ",\"width\":" << h.Columns << ",\"height\":" << h.Rows
         << ",\"depth\":" << h.Depth << ",\"mode\":" << h.Mode << ",\"channels\":" << h.Channels
-        << ",\"dpiX\":" << p.DpiX << ",\"dpiY\":" << p.DpiY << ",\"layers\":[";
+        << ",\"dpiX\":" << p.DpiX << ",\"dpiY\":" << p.DpiY;
+    if (const auto& r = p.PSD_Resolution) {
+        out << ",\"resolutionX\":" << r->HorizontalDpi() << ",\"resolutionY\":" << r->VerticalDpi()
+            << ",\"resolutionUnit\":" << r->hResUnit << ",\"sizeUnit\":" << r->widthUnit;
+    }
+    out << ",\"iccProfileBytes\":" << p.InputICCProfile.size()
+        << ",\"droppedIccProfileBytes\":" << p.DroppedICCProfileBytes
+        << ",\"unknownBlendModes\":" << UnknownBlendModes(in.document) << ",\"layers\":[";
     for (int i = 0; i < in.document.LayersCount(); ++i) {
         const Layer& l = in.document.Layers(i);
         out << (i ? "," : "") << "{\"index\":" << i << ",\"name\":" << JsonString(l.Name) << ",\"x\":" << l.PosX
@@ -116,7 +180,16 @@ void PrintJson(std::ostream& out, const Inspection& in) {
             << ",\"isMask\":" << Bool(l.IsMask) << ",\"cropped\":" << Bool(l.Cropped)
             << ",\"locked\":" << Bool(l.Locked) << ",\"pixelFormat\":"
             << JsonString(std::string(PixelFormatName(l.Image.Format()))) << ",\"hasAlpha\":"
-            << Bool(l.Image.HasAlpha()) << "}";
+            << Bool(l.Image.HasAlpha()) << ",\"blendMode\":" << JsonString(l.BlendMode)
+            << ",\"clipped\":" << Bool(l.Clipped) << ",\"maskDefaultColor\":" << int{l.MaskDefaultColor}
+            << ",\"maskDisabled\":" << Bool(l.MaskDisabled) << ",\"groups\":[";
+        for (std::size_t g = 0; g < l.Groups.size(); ++g) {
+            const LayerGroup& group = l.Groups[g];
+            out << (g ? "," : "") << "{\"id\":" << group.Id << ",\"name\":" << JsonString(group.Name)
+                << ",\"visible\":" << Bool(group.Visible) << ",\"opacityByte\":" << int{group.Opacity}
+                << ",\"blendMode\":" << JsonString(group.BlendMode) << "}";
+        }
+        out << "]}";
     }
     out << "]}\n";
 }

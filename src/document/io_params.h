@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "document/iptc_info.h"
 #include "document/layer_image.h"
+#include "document/resolution_info.h"
 
 namespace pfg {
 
@@ -23,6 +25,9 @@ struct IOParams {
     int SamplesPerPixel = 3;
     int DpiX = 96;
     int DpiY = 96;
+    // The stored form of the resolution, when the file had one; DpiX and DpiY
+    // are its whole numbers.
+    std::optional<ResolutionInfo> PSD_Resolution;
     std::string FileName;  // UTF-8 path of the file last loaded or saved
     int FileType = 0;
 
@@ -37,6 +42,10 @@ struct IOParams {
     IptcInfo IPTC_Info;
     std::string XMP_Info;
     std::vector<std::uint8_t> InputICCProfile;
+    // Bytes of a profile the load dropped because the pixels were converted
+    // out of the profile's colour space (a CMYK or grey profile does not
+    // describe RGB pixels); 0 when none was.
+    std::size_t DroppedICCProfileBytes = 0;
     std::shared_ptr<LayerImage> EXIF_Bitmap;  // embedded thumbnail; null when absent
 
     int JPEG_Quality = 80;
@@ -47,6 +56,8 @@ struct IOParams {
         IPTC_Info.Clear();
         XMP_Info.clear();
         InputICCProfile.clear();
+        DroppedICCProfileBytes = 0;
+        PSD_Resolution.reset();
         EXIF_Bitmap.reset();
     }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,22 @@ struct PsdChannelEntry {
 struct PsdLayerRecord {
     std::int32_t top = 0, left = 0, bottom = 0, right = 0;
     std::vector<PsdChannelEntry> channels;
+    std::string blendMode = "norm";  // the four-character key
     std::uint8_t opacity = 255;
     std::uint8_t clipping = 0;
     std::uint8_t flags = 0;
     std::int32_t maskTop = 0, maskLeft = 0, maskBottom = 0, maskRight = 0;
-    std::string name;  // the stored 8-bit bytes
+    std::uint8_t maskDefaultColor = 0;
+    std::uint8_t maskFlags = 0;  // bit 1: the designer switched the mask off
+    std::string name;            // the stored 8-bit bytes
+    std::optional<std::string> unicodeName;  // UTF-8, from the "luni" block
+    // From an "lsct" block: 1 or 2 opens a folder (the record is the folder
+    // itself), 3 closes one (a hidden divider); 0 or absent is a plain layer.
+    int sectionType = 0;
+    std::optional<std::string> sectionBlendMode;  // a folder's own key, "pass" for pass-through
+
+    // The name to show: the Unicode one when the file has it.
+    std::string DisplayName() const;
 
     // Sizes are computed in 64 bits: the corners are any signed 32-bit values.
     // Photoshop writes inverted rectangles (bottom above top) for some fill

@@ -102,6 +102,11 @@ bool RunLoad(LayeredDocument& document, InputStream& stream, const PsdLimits& li
     }
     if (params.DpiX < 2) params.DpiX = kDefaultDpi;
     if (params.DpiY < 2) params.DpiY = kDefaultDpi;
+    if (params.PSD_Resolution) {
+        // What the file stored stays what a save writes back, 0 dpi included.
+        params.PSD_Resolution->dpiX = params.DpiX;
+        params.PSD_Resolution->dpiY = params.DpiY;
+    }
     params.FileType = kFileTypePsd;
     params.FileName.clear();
     return !progress.abort;

@@ -1,5 +1,6 @@
 #include "psd/psd_read_document.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -42,6 +43,20 @@ void SetParams(IOParams& params, const TPSDHeader& h) {
     params.SamplesPerPixel = h.Channels;
     params.DpiX = 96;
     params.DpiY = 96;
+    params.PSD_Resolution.reset();
+}
+
+// Loading converts every mode but RGB and bitmap to RGB pixels; a profile of
+// another colour space (bytes 16 to 19 of an ICC header) then describes
+// nothing in the document, and written into an RGB file it makes other
+// programs fail to build a colour transform.
+void DropUnfittingProfile(IOParams& params, const TPSDHeader& h) {
+    std::vector<std::uint8_t>& profile = params.InputICCProfile;
+    if (profile.empty() || params.IsNativePixelFormat || h.Mode == kPsdRgb || h.Mode == kPsdBitmap) return;
+    constexpr std::array<std::uint8_t, 4> kRgbSpace = {'R', 'G', 'B', ' '};
+    if (profile.size() >= 20 && std::equal(kRgbSpace.begin(), kRgbSpace.end(), profile.begin() + 16)) return;
+    params.DroppedICCProfileBytes = profile.size();
+    profile.clear();
 }
 
 void ToWorkingFormat(LayerImage& image, bool native) {
@@ -87,6 +102,7 @@ void PsdReadDocument(InputStream& stream, LayerImage* merged, IOParams& params, 
         }
     }
     if (merged) ToWorkingFormat(*merged, params.IsNativePixelFormat);
+    DropUnfittingProfile(params, *header);
 }
 
 }  // namespace pfg

@@ -1,31 +1,13 @@
 #include "psd/psd_read_layer_and_mask.h"
 
-#include <array>
 #include <cstdlib>
-#include <optional>
-#include <string_view>
 
 #include "psd/psd_read_layer_channels.h"
 #include "psd/psd_read_layer_records.h"
+#include "psd/psd_tagged_block.h"
 
 namespace pfg {
 namespace {
-
-using Key = std::array<std::uint8_t, 4>;
-
-Key MakeKey(std::string_view s) { return {std::uint8_t(s[0]), std::uint8_t(s[1]), std::uint8_t(s[2]), std::uint8_t(s[3])}; }
-
-// In PSB these keys carry 8-byte lengths; every other key keeps 4 bytes.
-bool HasWideLength(const Key& key) {
-    static const std::array<Key, 13> kWide = {
-        MakeKey("LMsk"), MakeKey("Lr16"), MakeKey("Lr32"), MakeKey("Layr"), MakeKey("Mt16"),
-        MakeKey("Mt32"), MakeKey("Mtrn"), MakeKey("Alph"), MakeKey("FMsk"), MakeKey("lnk2"),
-        MakeKey("FEid"), MakeKey("FXid"), MakeKey("PxSD")};
-    for (const auto& k : kWide) {
-        if (k == key) return true;
-    }
-    return false;
-}
 
 // Reads the layer count, the records and their channel data inside the current
 // section. Returns whether the section held any record.
@@ -58,25 +40,16 @@ void ReadLayersFromTaggedBlocks(TPSDReaderContext& ctx) {
     const std::uint32_t globalMaskLength = in.U32("global layer mask info length");
     if (globalMaskLength > in.Remaining()) return;
     in.Skip(globalMaskLength, "global layer mask info");
-    while (in.Remaining() >= 12) {
-        Key signature{};
-        Key key{};
-        in.Read(signature, "tagged block signature");
-        if (signature != MakeKey("8BIM") && signature != MakeKey("8B64")) return;
-        in.Read(key, "tagged block key");
-        const bool wide = ctx.header.Wide() && HasWideLength(key);
-        const std::uint64_t length = in.Length(wide, "tagged block length");
-        const std::uint64_t start = in.Position();
-        if (length > in.Remaining()) return;
-        if (key == MakeKey("Lr16")) {
-            PsdByteReader::Section block(in, length, "Lr16 layer information");
+    while (const auto block = PsdReadTaggedBlock(in, ctx.header.Wide())) {
+        if (PsdKeyIs(block->key, "Lr16")) {
+            PsdByteReader::Section section(in, block->length, "Lr16 layer information");
             ReadLayerInfo(ctx);
             return;
         }
         // Blocks are padded to a multiple of 4 bytes.
-        const std::uint64_t padded = (length + 3) / 4 * 4;
-        if (padded > in.Limit() - start) return;
-        in.SeekTo(start + padded, "tagged block");
+        const std::uint64_t padded = (block->length + 3) / 4 * 4;
+        if (padded > in.Limit() - block->dataStart) return;
+        in.SeekTo(block->dataStart + padded, "tagged block");
     }
 }
 

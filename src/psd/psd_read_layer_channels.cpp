@@ -4,9 +4,9 @@
 #include <string>
 
 #include "document/error.h"
+#include "psd/psd_layer_groups.h"
 #include "psd/psd_read_channel.h"
 #include "psd/psd_read_layer_records.h"
-#include "psd/windows1252.h"
 
 namespace pfg {
 namespace {
@@ -35,8 +35,22 @@ std::uint64_t ChannelBytes(const TPSDReaderContext& ctx, const PsdLayerRecord& r
     return sum;
 }
 
-void DecodeMaskPlane(TPSDReaderContext& ctx, const PsdLayerRecord& r, RecordOutput& out, PsdPlaneShape shape,
-                     std::uint16_t compression) {
+// A rectangle beyond the format's ceiling is refused only here, when pixels
+// are about to be allocated for it: a record may state any rectangle for a
+// mask or layer that has no data (other readers take such files), and the
+// sizes are known to fit an int once they pass.
+void CheckPlaneSize(const TPSDReaderContext& ctx, const PsdLayerRecord& r, std::size_t index, std::int64_t width,
+                    std::int64_t height, const char* what) {
+    const std::uint32_t limit = ctx.limits.MaxDimension(ctx.header.Version);
+    for (const auto& [size, side] : {std::pair{width, "width"}, std::pair{height, "height"}}) {
+        if (size <= limit) continue;
+        throw Error(ErrorKind::Limit, ctx.Stream.Name() + ": " + PsdRecordLabel(r, index) + ": " + what + side + " " +
+                                          std::to_string(size) + " exceeds the limit of " + std::to_string(limit));
+    }
+}
+
+void DecodeMaskPlane(TPSDReaderContext& ctx, const PsdLayerRecord& r, std::size_t index, RecordOutput& out,
+                     PsdPlaneShape shape, std::uint16_t compression) {
     const int depth = ctx.header.Depth;
     if (depth != 8 && depth != 16) return;  // no byte form of 1-bit or other masks
     if (!out.mask) {
@@ -45,10 +59,14 @@ void DecodeMaskPlane(TPSDReaderContext& ctx, const PsdLayerRecord& r, RecordOutp
         out.mask->PosY = r.maskTop;
         out.mask->IsMask = true;
         out.mask->Visible = false;
+        out.mask->MaskDefaultColor = r.maskDefaultColor;
+        out.mask->MaskDisabled = (r.maskFlags & 0x02) != 0;
+        out.mask->Groups = out.layer->Groups;
     }
+    if (r.MaskWidth() == 0 || r.MaskHeight() == 0) return;
+    CheckPlaneSize(ctx, r, index, r.MaskWidth(), r.MaskHeight(), "mask ");
     shape.widthPx = static_cast<int>(r.MaskWidth());
     shape.heightPx = static_cast<int>(r.MaskHeight());
-    if (shape.widthPx == 0 || shape.heightPx == 0) return;
     const auto rowBytes = PsdStoredRowBytes(static_cast<std::uint64_t>(shape.widthPx), depth);
     PsdPlane plane = PsdOpenPlane(ctx.Stream, compression, static_cast<std::uint64_t>(shape.heightPx), rowBytes,
                                   depth, ctx.header.Wide(), ctx.limits);
@@ -65,14 +83,20 @@ void DecodeLayerPlane(TPSDReaderContext& ctx, const PsdLayerRecord& r, std::size
     shape.storedDepth = ctx.header.Depth;
     shape.label = in.Name() + ": " + PsdRecordLabel(r, index) + " channel " + std::to_string(channel.id);
     if (channel.id == kUserMaskId) {
-        DecodeMaskPlane(ctx, r, out, shape, compression);
+        DecodeMaskPlane(ctx, r, index, out, shape, compression);
         return;
     }
-    const auto mapping = PsdMapPixels(ctx.header.Depth, ctx.header.Mode);
-    if (!mapping || (!mapping->IsColour(channel.id) && !mapping->IsAlpha(channel.id))) return;
+    auto mapping = PsdMapPixels(ctx.header.Depth, ctx.header.Mode);
+    if (!mapping) return;
+    // A layer's transparency is channel -1 alone. Photoshop also lists the id
+    // that is the merged image's first alpha channel (3 in RGB) in some
+    // records; it holds something else and must not overwrite -1.
+    mapping->alphaId = -1;
+    if (!mapping->IsColour(channel.id) && !mapping->IsAlpha(channel.id)) return;
+    if (r.Width() == 0 || r.Height() == 0) return;
+    CheckPlaneSize(ctx, r, index, r.Width(), r.Height(), "");
     shape.widthPx = static_cast<int>(r.Width());
     shape.heightPx = static_cast<int>(r.Height());
-    if (shape.widthPx == 0 || shape.heightPx == 0) return;
     const auto rowBytes = PsdStoredRowBytes(static_cast<std::uint64_t>(shape.widthPx), shape.storedDepth);
     PsdPlane plane = PsdOpenPlane(in, compression, static_cast<std::uint64_t>(shape.heightPx), rowBytes,
                                   shape.storedDepth, ctx.header.Wide(), ctx.limits);
@@ -164,9 +188,18 @@ void PsdReadLayerChannels(TPSDReaderContext& ctx, const std::vector<PsdLayerReco
     const std::string& select = ctx.params.PSD_SelectLayer;
     std::uint64_t offset = channelDataStart;
     PsdLayerList out;
+    const auto groups = PsdLayerGroups(records);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const PsdLayerRecord& r = records[i];
+        if (r.sectionType != 0) {
+            // A folder or its closing divider: its attributes reach the members
+            // through Groups. Photoshop gives these records no pixels; other
+            // writers give them a 1 x 1 rectangle, which is not a picture either.
+            for (const auto& channel : r.channels) offset += channel.length;
+            continue;
+        }
         RecordOutput record{PsdMakeLayer(r), nullptr};
+        record.layer->Groups = groups[i];
         const bool selected = select.empty() || record.layer->Name == select;
         if (!select.empty() && selected) ctx.XProgress.tot = RowsOf(r);
         for (const auto& channel : r.channels) {

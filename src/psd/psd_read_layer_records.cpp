@@ -3,6 +3,7 @@
 #include <string>
 
 #include "document/error.h"
+#include "psd/psd_read_layer_tagged_blocks.h"
 #include "psd/windows1252.h"
 
 namespace pfg {
@@ -10,15 +11,6 @@ namespace {
 
 // Mask data: rectangle (16 bytes), default colour and flags; more may follow.
 constexpr std::uint32_t kMaskRectBytes = 16;
-
-void CheckSize(const TPSDReaderContext& ctx, const PsdLayerRecord& r, std::size_t index, std::int64_t size,
-               const char* field) {
-    const std::uint32_t limit = ctx.limits.MaxDimension(ctx.header.Version);
-    if (size > limit) {
-        throw Error(ErrorKind::Limit, ctx.Stream.Name() + ": " + PsdRecordLabel(r, index) + ": " + field + " " +
-                                          std::to_string(size) + " exceeds the limit of " + std::to_string(limit));
-    }
-}
 
 void ReadChannels(TPSDReaderContext& ctx, PsdLayerRecord& r, std::size_t index) {
     PsdByteReader& in = ctx.Stream;
@@ -54,22 +46,27 @@ void ReadMaskData(PsdByteReader& in, PsdLayerRecord& r) {
         r.maskBottom = in.I32("mask bottom");
         r.maskRight = in.I32("mask right");
     }
-    // Default colour, flags, and (36-byte form) the real-mask rectangle: the
-    // real user mask (-3) is not loaded, so all of it is skipped.
+    if (length >= kMaskRectBytes + 2) {
+        r.maskDefaultColor = in.U8("mask default colour");
+        r.maskFlags = in.U8("mask flags");
+    }
+    // Mask parameters and (36-byte form) the real-mask rectangle: the real
+    // user mask (-3) is not loaded, so the rest is skipped.
     in.SeekTo(mask.End(), "layer mask data");
 }
 
-void ReadExtraData(PsdByteReader& in, PsdLayerRecord& r) {
+void ReadExtraData(PsdByteReader& in, bool wideFile, PsdLayerRecord& r) {
     const std::uint32_t extraLength = in.U32("layer extra data length");
     PsdByteReader::Section extra(in, extraLength, "layer extra data");
     ReadMaskData(in, r);
     const std::uint32_t rangesLength = in.U32("blending ranges length");
     in.Skip(rangesLength, "blending ranges");
+    const std::uint64_t nameStart = in.Position();
     const std::uint8_t nameLength = in.U8("layer name length");
     std::string name(nameLength, '\0');
     in.Read(std::span(reinterpret_cast<std::uint8_t*>(name.data()), name.size()), "layer name");
     r.name = std::move(name);
-    // Additional layer information (tagged blocks) is not interpreted.
+    PsdReadLayerTaggedBlocks(in, wideFile, nameStart, r);
     in.SeekTo(extra.End(), "layer extra data");
 }
 
@@ -81,23 +78,22 @@ PsdLayerRecord ReadRecord(TPSDReaderContext& ctx, std::size_t index) {
     r.bottom = in.I32("layer bottom");
     r.right = in.I32("layer right");
     ReadChannels(ctx, r, index);
-    in.Skip(4 + 4, "blend mode");  // signature and key: every layer is composed normally
+    in.Skip(4, "blend mode signature");
+    in.Read(std::span(reinterpret_cast<std::uint8_t*>(r.blendMode.data()), r.blendMode.size()), "blend mode key");
     r.opacity = in.U8("layer opacity");
     r.clipping = in.U8("layer clipping");
     r.flags = in.U8("layer flags");
     in.Skip(1, "layer filler");
-    ReadExtraData(in, r);
-    CheckSize(ctx, r, index, r.Width(), "width");
-    CheckSize(ctx, r, index, r.Height(), "height");
-    CheckSize(ctx, r, index, r.MaskWidth(), "mask width");
-    CheckSize(ctx, r, index, r.MaskHeight(), "mask height");
+    ReadExtraData(in, ctx.header.Wide(), r);
     return r;
 }
 
 }  // namespace
 
+std::string PsdLayerRecord::DisplayName() const { return unicodeName ? *unicodeName : DecodeWindows1252(name); }
+
 std::string PsdRecordLabel(const PsdLayerRecord& record, std::size_t index) {
-    return "layer " + std::to_string(index) + " '" + DecodeWindows1252(record.name) + "'";
+    return "layer " + std::to_string(index) + " '" + record.DisplayName() + "'";
 }
 
 std::vector<PsdLayerRecord> PsdReadLayerRecords(TPSDReaderContext& ctx, std::uint32_t count) {
@@ -116,9 +112,11 @@ std::unique_ptr<Layer> PsdMakeLayer(const PsdLayerRecord& r) {
     layer->PosX = r.left;
     layer->PosY = r.top;
     layer->Opacity = r.opacity / 255.0;
-    layer->Name = DecodeWindows1252(r.name);
+    layer->Name = r.DisplayName();
     layer->Visible = (r.flags & 0x02) == 0;
     layer->Cropped = r.clipping == 0;
+    layer->BlendMode = r.blendMode;
+    layer->Clipped = r.clipping != 0;
     return layer;
 }
 

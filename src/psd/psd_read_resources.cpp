@@ -18,6 +18,26 @@ std::int32_t Be32At(std::span<const std::uint8_t> d, std::size_t at) {
                                      (std::uint32_t{d[at + 2]} << 8) | d[at + 3]);
 }
 
+std::uint16_t Be16At(std::span<const std::uint8_t> d, std::size_t at) {
+    return static_cast<std::uint16_t>((d[at] << 8) | d[at + 1]);
+}
+
+// 16.16 fixed-point pixels per inch, each followed by its two unit fields.
+void ReadResolution(IOParams& params, std::span<const std::uint8_t> data) {
+    ResolutionInfo r;
+    r.hResFixed = Be32At(data, 0);
+    r.hResUnit = Be16At(data, 4);
+    r.widthUnit = Be16At(data, 6);
+    r.vResFixed = Be32At(data, 8);
+    r.vResUnit = Be16At(data, 12);
+    r.heightUnit = Be16At(data, 14);
+    params.DpiX = r.hResFixed / 65536;
+    params.DpiY = r.vResFixed / 65536;
+    r.dpiX = params.DpiX;
+    r.dpiY = params.DpiY;
+    params.PSD_Resolution = r;
+}
+
 void ReadThumbnail(TPSDReaderContext& ctx, std::span<const std::uint8_t> data) {
     IOParams& params = ctx.params;
     try {
@@ -58,11 +78,8 @@ void PsdReadColorModeData(TPSDReaderContext& ctx) {
 void PsdReadResourceBlock(TPSDReaderContext& ctx, std::uint16_t id, std::span<const std::uint8_t> data) {
     IOParams& params = ctx.params;
     switch (id) {
-        case 1005:  // resolution: 16.16 fixed-point pixels per inch, then unit fields
-            if (data.size() >= 16) {
-                params.DpiX = Be32At(data, 0) / 65536;
-                params.DpiY = Be32At(data, 8) / 65536;
-            }
+        case 1005:
+            if (data.size() >= 16) ReadResolution(params, data);
             break;
         case 1028:
             params.IPTC_Info.Parse(data);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "imaging/layer_drawing.h"
 #include "imaging/pixel_conversion.h"
@@ -37,21 +38,35 @@ bool DrawsWhileWriting(const LayeredDocument& document) {
     return document.Layers(0).Image.Format() == PixelFormat::pf24RGB && !document.Layers(0).IsMask;
 }
 
+// The picture a file stores, from the origin where the records' coordinates
+// start: the canvas of the file the document came from, or for a document
+// made in memory the area up to layer 0's far corner (layer 0's rectangle
+// when it lies at the origin, as loads and flattens leave it). Layers beyond
+// it stay whole in their records; the merged image is cut to the canvas.
+PixelRect SavedCanvas(const LayeredDocument& document) {
+    const IOParams& params = document.Params();
+    if (params.Width > 0 && params.Height > 0) return {0, 0, params.Width, params.Height};
+    const Layer& base = document.Layers(0);
+    const auto edge = [](std::int64_t far) { return static_cast<int>(std::clamp<std::int64_t>(far, 0, INT32_MAX)); };
+    return {0, 0, edge(std::int64_t{base.PosX} + base.Width()), edge(std::int64_t{base.PosY} + base.Height())};
+}
+
 void WriteDocument(LayeredDocument& document, OutputStream& stream) {
     PsdLayerList layers;
     layers.reserve(static_cast<std::size_t>(document.LayersCount()));
     for (int i = 0; i < document.LayersCount(); ++i) layers.push_back(&document.Layers(i));
     const PsdProgress progress = [&document](int percent) { document.ReportProgress(percent); };
+    const PixelRect canvas = SavedCanvas(document);
     if (DrawsWhileWriting(document)) {
-        const PixelRect extent = DocumentExtent(document);
-        PsdWriteDocument(stream, document.Params(), progress, layers, extent.width, extent.height,
-                         [&](int y0, int y1, LayerImage& strip) { DrawLayerRows(document, extent, y0, y1, strip); });
+        PsdWriteDocument(stream, document.Params(), progress, layers, canvas.width, canvas.height,
+                         [&](int y0, int y1, LayerImage& strip) { DrawLayerRows(document, canvas, y0, y1, strip); });
         stream.Flush();
         return;
     }
     // The merged image comes from the same drawing as a flatten, so the file's
     // composite always matches what the preview shows.
-    LayerImage merged = DrawLayers(document);
+    LayerImage merged;
+    DrawLayerRows(document, canvas, 0, canvas.height, merged);
     const LayerImage& base = document.Layers(0).Image;
     if (base.Format() == PixelFormat::pf8p) {
         // The file's colour table is the merged image's; it must be layer 0's own palette.

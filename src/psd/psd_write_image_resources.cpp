@@ -20,8 +20,19 @@ std::uint32_t FixedDpi(int dpi) {
     return static_cast<std::uint32_t>(clamped * 65536);
 }
 
+// The stored values of the file the document came from, unless a caller has
+// chosen another resolution since.
 std::vector<std::uint8_t> ResolutionResource(const IOParams& params) {
     std::vector<std::uint8_t> data(16);
+    if (const auto& r = params.PSD_Resolution; r && r->dpiX == params.DpiX && r->dpiY == params.DpiY) {
+        PutBE(data, 0, static_cast<std::uint32_t>(r->hResFixed), 4);
+        PutBE(data, 4, r->hResUnit, 2);
+        PutBE(data, 6, r->widthUnit, 2);
+        PutBE(data, 8, static_cast<std::uint32_t>(r->vResFixed), 4);
+        PutBE(data, 12, r->vResUnit, 2);
+        PutBE(data, 14, r->heightUnit, 2);
+        return data;
+    }
     PutBE(data, 0, FixedDpi(params.DpiX), 4);
     PutBE(data, 4, 1, 2);  // pixels per inch
     PutBE(data, 6, 1, 2);  // width shown in inches

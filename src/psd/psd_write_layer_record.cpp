@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "document/error.h"
+#include "psd/unicode_text.h"
 #include "psd/windows1252.h"
 
 namespace pfg {
@@ -49,9 +51,33 @@ void WriteMaskData(OutputStream& out, const Layer* mask) {
     }
     WriteBE(out, 20, 4);
     WriteRect(out, *mask);
-    WriteU8(out, 0);  // default colour
-    WriteU8(out, 0);  // flags
+    WriteU8(out, mask->MaskDefaultColor);
+    WriteU8(out, mask->MaskDisabled ? 2 : 0);  // bit 1: switched off
     WriteBE(out, 0, 2);
+}
+
+// A blend key is four characters; anything else (a model filled in by hand)
+// is written as normal rather than as a record other readers misparse.
+std::string BlendKey(const std::string& key) { return key.size() == 4 ? key : "norm"; }
+
+std::span<const std::uint8_t> AsBytes(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// The full name as UTF-16: a count of code units, then the units, padded to
+// a multiple of 4 as Photoshop writes it. Returns the bytes written.
+std::uint64_t WriteUnicodeName(OutputStream& out, const std::string& name) {
+    const std::vector<std::uint16_t> units = EncodeUtf16(name);
+    std::uint64_t length = 4 + 2 * std::uint64_t{units.size()};
+    const std::uint64_t padding = (4 - length % 4) % 4;
+    length += padding;
+    WriteAscii(out, "8BIM");
+    WriteAscii(out, "luni");
+    WriteBE(out, length, 4);
+    WriteBE(out, units.size(), 4);
+    for (const std::uint16_t unit : units) WriteBE(out, unit, 2);
+    for (std::uint64_t i = 0; i < padding; ++i) WriteU8(out, 0);
+    return 12 + length;
 }
 
 }  // namespace
@@ -71,21 +97,24 @@ void PsdWriteLayerRecord(PsdWriteContext& ctx, const Layer& layer, const Layer* 
     WriteRect(out, layer);
     WriteChannelList(ctx, layer, mask != nullptr, slots, layerIndex);
     WriteAscii(out, "8BIM");
-    WriteAscii(out, "norm");
+    WriteBytes(out, AsBytes(BlendKey(layer.BlendMode)));
     WriteU8(out, PsdOpacityByte(layer.Opacity));
-    WriteU8(out, 0);                         // clipping: base
+    WriteU8(out, layer.Clipped ? 1 : 0);     // 1: clipped to the base layer below
     WriteU8(out, layer.Visible ? 0 : 2);     // bit 1: hidden
     WriteU8(out, 0);                         // filler
     const std::uint64_t extraLengthAt = out.Position();
     WriteBE(out, 0, 4);
     WriteMaskData(out, mask);
     WriteBE(out, 0, 4);  // blending ranges
+    // The Pascal name for readers that know no other; the "luni" block keeps
+    // what Windows-1252 cannot hold and names beyond 255 bytes.
     const std::string name = EncodeWindows1252(layer.Name, 255);
     WriteU8(out, static_cast<std::uint8_t>(name.size()));
-    WriteBytes(out, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
+    WriteBytes(out, AsBytes(name));
     std::uint64_t extra = 4 + (mask ? 20 : 0) + 4 + 1 + name.size();
     // Photoshop pads the name with bytes of value 1, not 0; readers skip either.
     for (; extra % 4 != 0; ++extra) WriteU8(out, 1);
+    extra += WriteUnicodeName(out, layer.Name);
     PatchBE(out, extraLengthAt, extra, 4);
 }
 
