@@ -26,20 +26,10 @@ TPSDHeader ParsePsdHeader(std::span<const std::uint8_t, kPsdHeaderBytes> bytes) 
     return h;
 }
 
-int PsdColourChannels(std::uint16_t mode) {
-    switch (mode) {
-        case kPsdRgb:
-        case kPsdLab: return 3;
-        case kPsdCmyk: return 4;
-        default: return 1;
-    }
-}
-
 bool IsAcceptablePsdHeader(const TPSDHeader& h) {
     const bool signature = h.Signature == std::array<char, 4>{'8', 'B', 'P', 'S'};
-    return signature && (h.Version == 1 || h.Version == 2) && h.Mode <= 9 &&
-           h.Channels >= PsdColourChannels(h.Mode) && h.Channels <= kPsdMaxChannels && h.Depth >= 1 &&
-           h.Depth <= 16;
+    return signature && (h.Version == 1 || h.Version == 2) && h.Channels >= 1 && h.Channels <= kPsdMaxChannels &&
+           h.Depth >= 1 && h.Depth <= 16 && h.Mode <= 9;
 }
 
 bool PsdProbe(std::span<const std::uint8_t> head) {

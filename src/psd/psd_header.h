@@ -42,13 +42,12 @@ TPSDHeader ParsePsdHeader(std::span<const std::uint8_t, kPsdHeaderBytes> bytes);
 // channels); beyond that we go as far as a layer record may list channels.
 constexpr std::uint16_t kPsdMaxChannels = 64;
 
-// Colour channels a mode needs: 3 for RGB and Lab, 4 for CMYK, else 1.
-int PsdColourChannels(std::uint16_t mode);
-
-// The header test: "8BPS", version 1 or 2, depth 1 to 16, mode 0 to 9, and
-// from the mode's colour channels up to kPsdMaxChannels channels (the extra
-// ones are alpha channels, which the reader skips). Anything else is not a
-// document this reader takes.
+// The header test: "8BPS", version 1 or 2, 1 to kPsdMaxChannels channels,
+// depth 1 to 16 and mode 0 to 9. Channels beyond the mode's colour channels
+// and its transparency are alpha channels, which the reader skips. A count
+// below the mode's colour channels is let through as before: the layers hold
+// their own channels and load whole. Anything else is not a document this
+// reader takes.
 bool IsAcceptablePsdHeader(const TPSDHeader& header);
 
 // True when the bytes start with an acceptable header; fewer than 26 bytes never are.

@@ -78,9 +78,9 @@ protected:
 };
 
 TEST_F(PsdCorpus, EveryDocumentLoadsOrIsRefusedByTheHeaderTest) {
-    // Depth 32 and more than 24 channels fail the header test.
-    const std::set<std::string> refused = {"kif_53alphas.psd", "kif_testcard_graya32.psd", "pt_rgb32_4x4.psd",
-                                           "pt_rgb32_5x5.psd", "pt_rgb32_5x5.psb"};
+    // Depth 32 fails the header test; 57 channels (53 alpha channels) pass it.
+    const std::set<std::string> refused = {"kif_testcard_graya32.psd", "pt_rgb32_4x4.psd", "pt_rgb32_5x5.psd",
+                                           "pt_rgb32_5x5.psb"};
     for (const auto& file : Documents(folder_)) {
         SCOPED_TRACE(file.filename().string());
         std::string message;

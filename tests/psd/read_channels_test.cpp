@@ -146,8 +146,10 @@ TEST(PsdChannels, ModesAndTheirPixelFormats) {
     const Case cases[] = {
         {"Lab", 9, 8, {Raw(0, 50), Raw(1, 128), Raw(2, 0)}, PixelFormat::pfCIELab, {50, 0, 0x80}, false},
         {"CMYK", 4, 8, {Raw(-1, 7), Raw(0, 1), Raw(1, 2), Raw(2, 3), Raw(3, 4)}, PixelFormat::pfCMYK, {1, 2, 3, 4}, true},
-        {"gray", 1, 8, {Raw(0, 90), Raw(1, 5)}, PixelFormat::pf8g, {90}, true},
-        {"multichannel 8", 7, 8, {Raw(0, 90), Raw(1, 5)}, PixelFormat::pf8g, {90}, true},
+        {"gray", 1, 8, {Raw(0, 90), Raw(-1, 5)}, PixelFormat::pf8g, {90}, true},
+        // A layer's transparency is channel -1 alone; id 1 is skipped.
+        {"gray with id 1", 1, 8, {Raw(0, 90), Raw(1, 5)}, PixelFormat::pf8g, {90}, false},
+        {"multichannel 8", 7, 8, {Raw(0, 90), Raw(1, 5)}, PixelFormat::pf8g, {90}, false},
         {"duotone", 8, 8, {Raw(0, 91)}, PixelFormat::pf8g, {91}, false},
         {"multichannel 16", 7, 16, {{0, test::RawPlane({s16, s16})}}, PixelFormat::pf16g, {0x00, 0x80}, false},
     };

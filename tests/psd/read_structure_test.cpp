@@ -41,7 +41,8 @@ TEST(PsdHeader, RefusedHeadersFailTheLoadQuietly) {
     const Case cases[] = {
         {"signature", 0, {'8', 'B', 'P', 'X'}},
         {"version 3", 4, {0, 3}},
-        {"25 channels", 12, {0, 25}},
+        {"65 channels", 12, {0, 65}},
+        {"no channels", 12, {0, 0}},
         {"depth 32", 22, {0, 32}},
         {"depth 0", 22, {0, 0}},
         {"mode 10", 24, {0, 10}},

@@ -94,7 +94,9 @@ TEST(WriteStructure, OpacityBytes) {
     for (int b = 0; b < 256; ++b) EXPECT_EQ(PsdOpacityByte(b / 255.0), b) << b;
 }
 
-// Extra data length = mask data + blending ranges + name, padded with 1s to 4.
+// Extra data length = mask data + blending ranges + name, padded with 1s to 4,
+// then the "luni" block: 12 bytes of header, the unit count and the UTF-16
+// units padded to 4.
 TEST(WriteStructure, ExtraDataLengthsAndNamePadding) {
     LayeredDocument doc;
     SetBase(doc, 4, 4).Name = "ab";
@@ -108,13 +110,44 @@ TEST(WriteStructure, ExtraDataLengthsAndNamePadding) {
     struct Want {
         std::uint32_t extra;
         Bytes padding;
+        std::u16string name;
     };
-    const std::vector<Want> want = {{12, {1}}, {12, {1, 1, 1}}, {32, {1, 1, 1}}, {36, {}}};
+    const std::vector<Want> want = {
+        {12 + 20, {1}, u"ab"}, {12 + 16, {1, 1, 1}, u""}, {32 + 16, {1, 1, 1}, u""}, {36 + 32, {}, u"Seven77"}};
     for (std::size_t i = 0; i < want.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(r.psd.records[i].extraLength, want[i].extra);
-        EXPECT_EQ(r.psd.records[i].namePadding, want[i].padding);
+        const auto& rec = r.psd.records[i];
+        EXPECT_EQ(rec.extraLength, want[i].extra);
+        EXPECT_EQ(rec.namePadding, want[i].padding);
+        ASSERT_EQ(rec.blocks.size(), 1u);
+        EXPECT_EQ(rec.blocks[0].signature, "8BIM");
+        EXPECT_EQ(rec.blocks[0].key, "luni");
+        EXPECT_EQ(rec.blocks[0].data.size() % 4, 0u);
+        const auto units = rec.UnicodeName();
+        EXPECT_EQ(std::u16string(units.begin(), units.end()), want[i].name);
     }
+}
+
+// What a load keeps of a record goes back into it: blend key, clipping, the
+// mask's default colour and its switch (bit 1 of the mask flags).
+TEST(WriteStructure, BlendClippingAndMaskFieldsAsTheLayersSay) {
+    LayeredDocument doc;
+    SetBase(doc, 4, 4);
+    Layer& shadow = AddLayer(doc, 0, 0, 2, 2);
+    shadow.BlendMode = "mul ";
+    shadow.Clipped = true;
+    Layer& mask = AddLayer(doc, 0, 0, 2, 2, PixelFormat::pf8g);
+    mask.IsMask = true;
+    mask.MaskDefaultColor = 255;
+    mask.MaskDisabled = true;
+    AddLayer(doc, 0, 0, 1, 1).BlendMode = "bad";  // not a key: written as normal
+    const auto r = WriteAndParse(doc);
+    ASSERT_EQ(r.psd.records.size(), 3u);
+    EXPECT_EQ(r.psd.records[1].blendKey, "mul ");
+    EXPECT_EQ(r.psd.records[1].clipping, 1);
+    EXPECT_EQ(r.psd.records[1].maskTail, (Bytes{255, 2, 0, 0}));
+    EXPECT_EQ(r.psd.records[0].clipping, 0);
+    EXPECT_EQ(r.psd.records[2].blendKey, "norm");
 }
 
 TEST(WriteStructure, NamesAreWindows1252CutAt255) {
@@ -133,6 +166,12 @@ TEST(WriteStructure, NamesAreWindows1252CutAt255) {
     ASSERT_EQ(r.psd.records.size(), 3u);
     for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(r.psd.records[i].name, cases[i].stored) << i;
     EXPECT_EQ(r.psd.records[2].extraLength % 4, 0u);
+    // The Unicode name keeps what the code page cannot, and all 300 characters.
+    const std::vector<std::u16string> unicode = {u"Caf\u00E9 \u20AC", u"\u65E5\u672C", std::u16string(300, u'x')};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto units = r.psd.records[i].UnicodeName();
+        EXPECT_EQ(std::u16string(units.begin(), units.end()), unicode[i]) << i;
+    }
 }
 
 TEST(WriteStructure, BitmapDocumentStoresNoLayers) {
@@ -166,6 +205,30 @@ TEST(WriteStructure, ResolutionResourceAndSectionLength) {
     EXPECT_EQ(r.psd.resources[0].id, 1005);
     EXPECT_EQ(r.psd.resources[0].data,
               (Bytes{0x01, 0x2C, 0, 0, 0, 1, 0, 1, 0x01, 0x2C, 0, 0, 0, 1, 0, 1}));
+}
+
+// A stored resolution goes back as it came (72.5 dpi shown in cm here) while
+// DpiX and DpiY still say what the load made of it; once a caller sets other
+// whole numbers, those are written instead.
+TEST(WriteStructure, StoredResolutionUnlessTheCallerChoseAnother) {
+    LayeredDocument doc;
+    SetBase(doc, 2, 2);
+    IOParams& params = doc.Params();
+    ResolutionInfo stored;
+    stored.hResFixed = 0x00488000;  // 72.5
+    stored.hResUnit = 2;
+    stored.widthUnit = 2;
+    stored.vResFixed = 0x012CC000;  // 300.75
+    stored.vResUnit = 1;
+    stored.heightUnit = 3;
+    stored.dpiX = params.DpiX = 72;
+    stored.dpiY = params.DpiY = 300;
+    params.PSD_Resolution = stored;
+    EXPECT_EQ(WriteAndParse(doc).psd.Resource(1005)->data,
+              (Bytes{0x00, 0x48, 0x80, 0, 0, 2, 0, 2, 0x01, 0x2C, 0xC0, 0, 0, 1, 0, 3}));
+    params.DpiX = params.DpiY = 72;
+    EXPECT_EQ(WriteAndParse(doc).psd.Resource(1005)->data,
+              (Bytes{0x00, 0x48, 0, 0, 0, 1, 0, 1, 0x00, 0x48, 0, 0, 0, 1, 0, 1}));
 }
 
 TEST(WriteStructure, IndexedDocumentCarriesPaletteAndTransparencyIndex) {

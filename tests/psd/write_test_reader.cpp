@@ -67,7 +67,8 @@ WrittenRecord ParseRecord(Cursor& c, bool large) {
     r.flags = static_cast<std::uint8_t>(c.BE(1));
     r.filler = static_cast<std::uint8_t>(c.BE(1));
     r.extraLength = static_cast<std::uint32_t>(c.BE(4));
-    const std::uint64_t extraEnd = c.Pos() + r.extraLength;
+    const std::uint64_t extraStart = c.Pos();
+    const std::uint64_t extraEnd = extraStart + r.extraLength;
     r.maskLength = static_cast<std::uint32_t>(c.BE(4));
     if (r.maskLength > 0) {
         Expect(r.maskLength >= 16, "mask data shorter than its rectangle");
@@ -82,9 +83,38 @@ WrittenRecord ParseRecord(Cursor& c, bool large) {
     const auto n = c.BE(1);
     r.name = c.Text(n);
     Expect(c.Pos() <= extraEnd, "record runs past its extra data length");
-    r.namePadding = c.Take(extraEnd - c.Pos());
+    r.namePadding = c.Take(std::min(extraEnd - c.Pos(), (4 - (c.Pos() - extraStart) % 4) % 4));
+    while (c.Pos() < extraEnd) {
+        WrittenTaggedBlock block;
+        block.signature = c.Text(4);
+        block.key = c.Text(4);
+        const auto length = c.BE(4);
+        Expect(length % 2 == 0, "odd tagged block length");
+        block.data = c.Take(length);
+        Expect(c.Pos() <= extraEnd, "tagged block runs past its extra data length");
+        r.blocks.push_back(block);
+    }
     return r;
 }
+
+}  // namespace
+
+std::vector<std::uint16_t> WrittenRecord::UnicodeName() const {
+    std::vector<std::uint16_t> units;
+    for (const auto& block : blocks) {
+        if (block.key != "luni") continue;
+        Expect(block.data.size() >= 4, "luni block without its count");
+        const std::size_t count = (std::size_t{block.data[0]} << 24) | (std::size_t{block.data[1]} << 16) |
+                                  (std::size_t{block.data[2]} << 8) | block.data[3];
+        Expect(4 + 2 * count <= block.data.size(), "luni count beyond its block");
+        for (std::size_t i = 0; i < count; ++i) {
+            units.push_back(static_cast<std::uint16_t>((block.data[4 + 2 * i] << 8) | block.data[5 + 2 * i]));
+        }
+    }
+    return units;
+}
+
+namespace {
 
 WrittenBlock ParseBlock(Cursor& c, std::uint64_t rowsTotal, bool large, bool withCompression = true) {
     WrittenBlock b;

@@ -15,6 +15,12 @@ struct WrittenChannel {
     std::uint64_t length = 0;
 };
 
+// Additional layer information after the name: signature, key, data.
+struct WrittenTaggedBlock {
+    std::string signature, key;
+    Bytes data;
+};
+
 struct WrittenRecord {
     std::int32_t top = 0, left = 0, bottom = 0, right = 0;
     std::vector<WrittenChannel> channels;
@@ -26,7 +32,11 @@ struct WrittenRecord {
     Bytes maskTail;  // default colour, flags, padding
     std::uint32_t blendingRangesLength = 0;
     std::string name;  // raw 8-bit bytes
-    Bytes namePadding;
+    Bytes namePadding;  // up to a multiple of 4 from the extra data's start
+    std::vector<WrittenTaggedBlock> blocks;
+
+    // The "luni" block's UTF-16 code units; empty when there is none.
+    std::vector<std::uint16_t> UnicodeName() const;
 };
 
 struct WrittenResource {
