@@ -49,13 +49,14 @@ Bytes Record(const TestLayer& layer, bool wide) {
         w.U16(static_cast<std::uint16_t>(c.id));
         Length(w, wide, c.data.size());
     }
-    w.Append(std::string("8BIMnorm"));
+    w.Append(std::string("8BIM")).Append(layer.blendMode);
     w.U8(layer.opacity).U8(layer.clipping).U8(layer.flags).U8(0);
     BeWriter extra;
     extra.U32(static_cast<std::uint32_t>(layer.maskData.size())).Append(layer.maskData);
     extra.U32(0);  // blending ranges
     extra.U8(static_cast<std::uint8_t>(layer.name.size())).Append(layer.name);
     while (extra.Data().size() % 4 != 0) extra.U8(0);
+    extra.Append(layer.taggedBlocks);
     w.U32(static_cast<std::uint32_t>(extra.Data().size())).Append(extra.Data());
     return w.Data();
 }
@@ -118,10 +119,33 @@ Bytes Resource(std::uint16_t id, const std::string& name, const Bytes& data) {
     return w.Data();
 }
 
-Bytes ResolutionData(std::uint32_t fixedX, std::uint32_t fixedY) {
+Bytes ResolutionData(std::uint32_t fixedX, std::uint32_t fixedY, std::uint16_t resUnit, std::uint16_t sizeUnit) {
     BeWriter w;
-    w.U32(fixedX).U16(1).U16(1).U32(fixedY).U16(1).U16(1);
+    w.U32(fixedX).U16(resUnit).U16(sizeUnit).U32(fixedY).U16(resUnit).U16(sizeUnit);
     return w.Data();
+}
+
+Bytes TaggedBlock(const std::string& key, const Bytes& data) {
+    BeWriter w;
+    const std::size_t padded = data.size() + data.size() % 2;
+    w.Append(std::string("8BIM")).Append(key).U32(static_cast<std::uint32_t>(padded)).Append(data);
+    if (padded != data.size()) w.U8(0);
+    return w.Data();
+}
+
+Bytes UnicodeNameBlock(const std::u16string& name) {
+    BeWriter w;
+    w.U32(static_cast<std::uint32_t>(name.size()));
+    for (const char16_t unit : name) w.U16(static_cast<std::uint16_t>(unit));
+    while (w.Data().size() % 4 != 0) w.U8(0);
+    return TaggedBlock("luni", w.Data());
+}
+
+Bytes SectionBlock(std::uint32_t type, const std::string& blendKey) {
+    BeWriter w;
+    w.U32(type);
+    if (!blendKey.empty()) w.Append(std::string("8BIM")).Append(blendKey);
+    return TaggedBlock("lsct", w.Data());
 }
 
 Bytes RawPlane(const std::vector<Bytes>& rows) {
@@ -204,11 +228,12 @@ std::vector<Bytes> Rows(int w, int h, std::uint8_t value) {
     return std::vector<Bytes>(static_cast<std::size_t>(h), Bytes(static_cast<std::size_t>(w), value));
 }
 
-Bytes MaskData(std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right) {
+Bytes MaskData(std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right, std::uint8_t defaultColor,
+               std::uint8_t flags) {
     BeWriter w;
     w.U32(static_cast<std::uint32_t>(top)).U32(static_cast<std::uint32_t>(left));
     w.U32(static_cast<std::uint32_t>(bottom)).U32(static_cast<std::uint32_t>(right));
-    w.U8(0).U8(0).U16(0);  // default colour, flags, padding to 20
+    w.U8(defaultColor).U8(flags).U16(0);  // padding to 20
     return w.Data();
 }
 

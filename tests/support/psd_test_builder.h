@@ -37,11 +37,13 @@ struct TestChannel {
 struct TestLayer {
     std::int32_t top = 0, left = 0, bottom = 0, right = 0;
     std::vector<TestChannel> channels;
+    std::string blendMode = "norm";
     std::uint8_t opacity = 255;
     std::uint8_t clipping = 0;
     std::uint8_t flags = 0;
     Bytes maskData;  // the layer mask data block after its length (0, 20 or 36 bytes)
     std::string name;
+    Bytes taggedBlocks;  // additional layer information after the padded name (see TaggedBlock)
 };
 
 struct TestPsd {
@@ -63,8 +65,18 @@ Bytes BuildPsd(const TestPsd& psd);
 
 // One "8BIM" resource block with a padded Pascal name and padded data.
 Bytes Resource(std::uint16_t id, const std::string& name, const Bytes& data);
-// Resolution info: 16.16 fixed-point dpi for x and y.
-Bytes ResolutionData(std::uint32_t fixedX, std::uint32_t fixedY);
+// Resolution info: 16.16 fixed-point dpi for x and y, each with its display
+// unit (1 per inch, 2 per cm) and size unit (1 inches, 2 cm, ...).
+Bytes ResolutionData(std::uint32_t fixedX, std::uint32_t fixedY, std::uint16_t resUnit = 1,
+                     std::uint16_t sizeUnit = 1);
+
+// One "8BIM" tagged block of a layer record; the data is padded to even.
+Bytes TaggedBlock(const std::string& key, const Bytes& data);
+// A "luni" block: the unit count and the UTF-16 units, padded to 4 as Photoshop does.
+Bytes UnicodeNameBlock(const std::u16string& name);
+// An "lsct" block: 1 open folder, 2 closed folder, 3 closing divider; with a
+// blend key the 12-byte form.
+Bytes SectionBlock(std::uint32_t type, const std::string& blendKey = "");
 
 // Layer channel data from stored rows (every row already at stored size).
 Bytes RawPlane(const std::vector<Bytes>& rows);
@@ -80,8 +92,9 @@ Bytes PackBitsComposite(const std::vector<std::vector<Bytes>>& planes, bool wide
 // A plane of h rows of w identical bytes.
 std::vector<Bytes> Rows(int w, int h, std::uint8_t value);
 
-// The 20-byte layer mask data for a rectangle.
-Bytes MaskData(std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right);
+// The 20-byte layer mask data for a rectangle, its default colour and flags.
+Bytes MaskData(std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right,
+               std::uint8_t defaultColor = 0, std::uint8_t flags = 0);
 
 // Concatenation, for composing resource sections and the like.
 Bytes operator+(Bytes a, const Bytes& b);
