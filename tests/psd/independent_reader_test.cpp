@@ -11,6 +11,7 @@
 #include "psd/psd_write_layer_record.h"
 #include "psd/windows1252.h"
 #include "psd/write_test_documents.h"
+#include "support/shell_command.h"
 #include "support/temp_dir.h"
 
 // Files we write, read by readers that share no code with ours: Debian's
@@ -19,25 +20,9 @@ namespace pfg {
 namespace {
 
 using test::AddLayer;
+using test::RunCommand;
+using test::ToolWorks;
 using test::SetBase;
-
-std::string RunCommand(const std::string& command, int* status = nullptr) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    if (!pipe) return out;
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0) out.append(buffer, n);
-    const int rc = ::pclose(pipe.release());
-    if (status) *status = rc;
-    return out;
-}
-
-bool ToolWorks(const std::string& command) {
-    int status = -1;
-    RunCommand(command + " >/dev/null 2>&1", &status);
-    return status == 0;
-}
 
 std::string Hex(const std::vector<std::uint8_t>& bytes) {
     static const char* digits = "0123456789abcdef";

@@ -3,10 +3,10 @@
 resave must keep, one fact per line, for the corpus resave test:
 
     file PATH
-    canvas WIDTH HEIGHT
+    canvas WIDTH HEIGHT MODE
     resolution H_FIXED H_UNIT WIDTH_UNIT V_FIXED V_UNIT HEIGHT_UNIT | resolution none
     icc SIZE COLOUR_SPACE SHA256 | icc none
-    record UNICODE_NAME_HEX|- PASCAL_NAME_HEX|- BLEND_KEY CLIPPING
+    record uUNICODE_NAME_HEX|- pPASCAL_NAME_HEX BLEND_KEY CLIPPING
     error MESSAGE   (psd-tools could not read the file)
 """
 import hashlib
@@ -31,7 +31,7 @@ def records_of(psd):
 def facts(path):
     psd = PSDImage.open(path)
     header = psd._record.header
-    print("canvas", header.width, header.height)
+    print("canvas", header.width, header.height, int(header.color_mode))
     resources = psd.image_resources
     res = resources.get_data(Resource.RESOLUTION_INFO) if Resource.RESOLUTION_INFO in resources else None
     if res is None:
@@ -49,10 +49,13 @@ def facts(path):
         unicode_name = None
         if record.tagged_blocks is not None and Tag.UNICODE_LAYER_NAME in record.tagged_blocks:
             unicode_name = record.tagged_blocks.get_data(Tag.UNICODE_LAYER_NAME).rstrip("\0")
+            # psd-tools leaves a surrogate pair as two characters; join them.
+            unicode_name = unicode_name.encode("utf-16-le", "surrogatepass").decode("utf-16-le", "replace")
         # psd-tools decodes the 8-bit name as Mac Roman; encoding it back gives the stored bytes.
         pascal = record.name.encode("macroman", errors="replace") if isinstance(record.name, str) else record.name
         blend = record.blend_mode.value.decode("latin-1") if hasattr(record.blend_mode, "value") else "????"
-        print("record", unicode_name.encode("utf-8").hex() if unicode_name else "-", pascal.hex() or "-",
+        unicode_field = "u" + unicode_name.encode("utf-8").hex() if unicode_name is not None else "-"
+        print("record", unicode_field, "p" + pascal.hex(),
               blend.replace(" ", "_"), int(record.clipping))
 
 
