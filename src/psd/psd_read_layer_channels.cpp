@@ -1,6 +1,7 @@
 #include "psd/psd_read_layer_channels.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "document/error.h"
@@ -49,6 +50,15 @@ void CheckPlaneSize(const TPSDReaderContext& ctx, const PsdLayerRecord& r, std::
     }
 }
 
+// How a layer's planes fill its image. A layer's transparency is channel -1
+// alone: Photoshop also lists the id that is the merged image's first alpha
+// channel (3 in RGB) in some records; it holds something else.
+std::optional<PsdPixelMapping> LayerMapping(const TPSDReaderContext& ctx) {
+    auto mapping = PsdMapPixels(ctx.header.Depth, ctx.header.Mode);
+    if (mapping) mapping->alphaId = -1;
+    return mapping;
+}
+
 void DecodeMaskPlane(TPSDReaderContext& ctx, const PsdLayerRecord& r, std::size_t index, RecordOutput& out,
                      PsdPlaneShape shape, std::uint16_t compression) {
     const int depth = ctx.header.Depth;
@@ -86,12 +96,8 @@ void DecodeLayerPlane(TPSDReaderContext& ctx, const PsdLayerRecord& r, std::size
         DecodeMaskPlane(ctx, r, index, out, shape, compression);
         return;
     }
-    auto mapping = PsdMapPixels(ctx.header.Depth, ctx.header.Mode);
+    const auto mapping = LayerMapping(ctx);
     if (!mapping) return;
-    // A layer's transparency is channel -1 alone. Photoshop also lists the id
-    // that is the merged image's first alpha channel (3 in RGB) in some
-    // records; it holds something else and must not overwrite -1.
-    mapping->alphaId = -1;
     if (!mapping->IsColour(channel.id) && !mapping->IsAlpha(channel.id)) return;
     if (r.Width() == 0 || r.Height() == 0) return;
     CheckPlaneSize(ctx, r, index, r.Width(), r.Height(), "");
@@ -118,10 +124,12 @@ bool AnyPixelData(const std::vector<PsdLayerRecord>& records) {
 
 // The pixel memory every record's planes will take once decoded, as the
 // decoders allocate it (one image per record, a transparency plane, a mask).
-std::uint64_t ClaimedPixelBytes(const TPSDReaderContext& ctx, const PsdLayerRecord& r) {
-    const auto mapping = PsdMapPixels(ctx.header.Depth, ctx.header.Mode);
+// Folder records are not decoded. A plane that will be decoded must fit the
+// format's ceiling, which also keeps the sums below in 64 bits.
+std::uint64_t ClaimedPixelBytes(const TPSDReaderContext& ctx, const PsdLayerRecord& r, std::size_t index) {
+    if (r.sectionType != 0) return 0;
+    const auto mapping = LayerMapping(ctx);
     const bool maskable = ctx.header.Depth == 8 || ctx.header.Depth == 16;
-    const auto area = static_cast<std::uint64_t>(r.Width()) * static_cast<std::uint64_t>(r.Height());
     bool image = false;
     bool alpha = false;
     bool mask = false;
@@ -131,6 +139,9 @@ std::uint64_t ClaimedPixelBytes(const TPSDReaderContext& ctx, const PsdLayerReco
         if (mapping && mapping->IsColour(channel.id)) image = true;
         if (mapping && mapping->IsAlpha(channel.id)) image = alpha = true;
     }
+    if (image) CheckPlaneSize(ctx, r, index, r.Width(), r.Height(), "");
+    if (mask) CheckPlaneSize(ctx, r, index, r.MaskWidth(), r.MaskHeight(), "mask ");
+    const auto area = static_cast<std::uint64_t>(r.Width()) * static_cast<std::uint64_t>(r.Height());
     std::uint64_t bytes = 0;
     if (image && area > 0) bytes += RowBytes(mapping->format, static_cast<std::uint64_t>(r.Width())) * r.Height();
     if (alpha) bytes += area;
@@ -145,7 +156,7 @@ void CheckPixelClaims(const TPSDReaderContext& ctx, const std::vector<PsdLayerRe
     // Each record's claim is below 2^43 (sides of at most 300 000, 8 bytes a
     // pixel) and there are at most 65 535 records: the sum stays in 64 bits.
     std::uint64_t total = 0;
-    for (const auto& r : records) total += ClaimedPixelBytes(ctx, r);
+    for (std::size_t i = 0; i < records.size(); ++i) total += ClaimedPixelBytes(ctx, records[i], i);
     if (total > ctx.limits.maxDecodedBytes - ctx.decodedBytes) {
         throw Error(ErrorKind::Limit, ctx.Stream.Name() + ": the layers need " + std::to_string(total) +
                                           " bytes of pixels, which exceeds the limit of " +
