@@ -5,6 +5,7 @@
 #include "document/error.h"
 #include "psd/channel_length_slots.h"
 #include "psd/psd_write_channels.h"
+#include "psd/psd_write_folders.h"
 #include "psd/psd_write_layer_record.h"
 
 namespace pfg {
@@ -16,12 +17,10 @@ const Layer* UserMaskOf(const PsdLayerList& layers, std::size_t i) {
     return nullptr;
 }
 
-int ContentLayerCount(const PsdLayerList& layers, const OutputStream& stream) {
-    std::size_t count = 0;
-    for (const Layer* layer : layers) count += layer->IsMask ? 0 : 1;
+int RecordCount(std::size_t count, const OutputStream& stream) {
     if (count > 0x7FFF) {
         throw Error(ErrorKind::Limit, stream.Name() + ": " + std::to_string(count) +
-                                          " layers exceed the 32767 a PSD layer count holds");
+                                          " layer records exceed the 32767 a PSD layer count holds");
     }
     return static_cast<int>(count);
 }
@@ -44,22 +43,31 @@ void PsdWriteLayerInfo(PsdWriteContext& ctx) {
     if (ctx.layers.empty() || ctx.layers[0]->Image.Format() == PixelFormat::pf1g) return;
 
     PsdLayerList& layers = ctx.layers;
-    WriteBE(out, static_cast<std::uint16_t>(ContentLayerCount(layers, out)), 2);
+    const std::vector<PsdRecordEntry> plan = PsdPlanRecords(layers);
+    WriteBE(out, static_cast<std::uint16_t>(RecordCount(plan.size(), out)), 2);
     ChannelLengthSlots slots;
     slots.Reserve(static_cast<int>(layers.size()));
-    for (std::size_t i = 0; i < layers.size(); ++i) {
-        if (layers[i]->IsMask) continue;
-        PsdWriteLayerRecord(ctx, *layers[i], UserMaskOf(layers, i), slots, static_cast<int>(i));
+    for (const PsdRecordEntry& entry : plan) {
+        if (entry.kind != PsdRecordEntry::Kind::Layer) {
+            PsdWriteFolderRecord(ctx, entry);
+            continue;
+        }
+        const auto i = static_cast<std::size_t>(entry.layerIndex);
+        PsdWriteLayerRecord(ctx, *layers[i], UserMaskOf(layers, i), slots, entry.layerIndex);
     }
     const PsdChannelParams params{out, ctx.Large(), ctx.format.depth, ctx.progress};
     const std::size_t n = layers.size();
-    for (std::size_t j = 0; j < n; ++j) {
-        if (!layers[j]->IsMask) {
-            const Layer* mask = UserMaskOf(layers, j);
-            PsdWriteChannels(params, layers[j]->Image, mask ? &mask->Image : nullptr, &slots, static_cast<int>(j),
-                             false);
+    for (const PsdRecordEntry& entry : plan) {
+        if (entry.kind != PsdRecordEntry::Kind::Layer) {
+            PsdWriteFolderChannels(ctx);
+            continue;
         }
+        const auto j = static_cast<std::size_t>(entry.layerIndex);
+        const Layer* mask = UserMaskOf(layers, j);
+        PsdWriteChannels(params, layers[j]->Image, mask ? &mask->Image : nullptr, &slots, entry.layerIndex, false);
+        // Progress counts every layer of the document, its mask included.
         ctx.Report(static_cast<int>(j * 100 / n));
+        if (mask) ctx.Report(static_cast<int>((j + 1) * 100 / n));
     }
     PatchLength(out, start, out.Size() - start - ctx.LengthBytes(), ctx.LengthBytes(), "layer info");
 }

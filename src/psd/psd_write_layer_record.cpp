@@ -12,6 +12,11 @@ namespace pfg {
 
 namespace {
 
+constexpr std::uint32_t kOpenFolder = 1;
+constexpr std::uint32_t kFolderEnd = 3;
+// A plane of an empty rectangle: the raw compression code alone.
+constexpr int kEmptyPlaneBytes = 2;
+
 // Rectangle edges are signed 32-bit in the file; a layer beyond them cannot be stored.
 std::uint32_t Edge(std::int64_t value, const OutputStream& stream) {
     if (value < INT32_MIN || value > INT32_MAX) {
@@ -80,6 +85,54 @@ std::uint64_t WriteUnicodeName(OutputStream& out, const std::string& name) {
     return 12 + length;
 }
 
+// "lsct": the folder type, and for a folder record "8BIM" and its blend key.
+std::uint64_t WriteSectionBlock(OutputStream& out, std::uint32_t type, const std::string& blendKey) {
+    const std::uint64_t length = blendKey.empty() ? 4 : 12;
+    WriteAscii(out, "8BIM");
+    WriteAscii(out, "lsct");
+    WriteBE(out, length, 4);
+    WriteBE(out, type, 4);
+    if (!blendKey.empty()) {
+        WriteAscii(out, "8BIM");
+        WriteBytes(out, AsBytes(blendKey));
+    }
+    return 12 + length;
+}
+
+struct RecordFields {
+    std::string blendKey;
+    std::uint8_t opacity = 255;
+    std::uint8_t clipping = 0;
+    std::uint8_t flags = 0;
+};
+
+// From the blend mode signature to the end of the extra data: the fields, the
+// mask data, the names and, for folder records (sectionType not 0), "lsct".
+void WriteFieldsAndExtra(OutputStream& out, const RecordFields& fields, const Layer* mask, const std::string& utf8Name,
+                         std::uint32_t sectionType, const std::string& sectionKey) {
+    WriteAscii(out, "8BIM");
+    WriteBytes(out, AsBytes(fields.blendKey));
+    WriteU8(out, fields.opacity);
+    WriteU8(out, fields.clipping);
+    WriteU8(out, fields.flags);
+    WriteU8(out, 0);  // filler
+    const std::uint64_t extraLengthAt = out.Position();
+    WriteBE(out, 0, 4);
+    WriteMaskData(out, mask);
+    WriteBE(out, 0, 4);  // blending ranges
+    // The Pascal name for readers that know no other; the "luni" block keeps
+    // what Windows-1252 cannot hold and names beyond 255 bytes.
+    const std::string name = EncodeWindows1252(utf8Name, 255);
+    WriteU8(out, static_cast<std::uint8_t>(name.size()));
+    WriteBytes(out, AsBytes(name));
+    std::uint64_t extra = 4 + (mask ? 20 : 0) + 4 + 1 + name.size();
+    // Photoshop pads the name with bytes of value 1, not 0; readers skip either.
+    for (; extra % 4 != 0; ++extra) WriteU8(out, 1);
+    extra += WriteUnicodeName(out, utf8Name);
+    if (sectionType != 0) extra += WriteSectionBlock(out, sectionType, sectionKey);
+    PatchLength(out, extraLengthAt, extra, 4, "layer extra data");
+}
+
 }  // namespace
 
 std::uint8_t PsdOpacityByte(double opacity) {
@@ -96,26 +149,37 @@ void PsdWriteLayerRecord(PsdWriteContext& ctx, const Layer& layer, const Layer* 
     OutputStream& out = ctx.stream;
     WriteRect(out, layer);
     WriteChannelList(ctx, layer, mask != nullptr, slots, layerIndex);
-    WriteAscii(out, "8BIM");
-    WriteBytes(out, AsBytes(BlendKey(layer.BlendMode)));
-    WriteU8(out, PsdOpacityByte(layer.Opacity));
-    WriteU8(out, layer.Clipped ? 1 : 0);     // 1: clipped to the base layer below
-    WriteU8(out, layer.Visible ? 0 : 2);     // bit 1: hidden
-    WriteU8(out, 0);                         // filler
-    const std::uint64_t extraLengthAt = out.Position();
-    WriteBE(out, 0, 4);
-    WriteMaskData(out, mask);
-    WriteBE(out, 0, 4);  // blending ranges
-    // The Pascal name for readers that know no other; the "luni" block keeps
-    // what Windows-1252 cannot hold and names beyond 255 bytes.
-    const std::string name = EncodeWindows1252(layer.Name, 255);
-    WriteU8(out, static_cast<std::uint8_t>(name.size()));
-    WriteBytes(out, AsBytes(name));
-    std::uint64_t extra = 4 + (mask ? 20 : 0) + 4 + 1 + name.size();
-    // Photoshop pads the name with bytes of value 1, not 0; readers skip either.
-    for (; extra % 4 != 0; ++extra) WriteU8(out, 1);
-    extra += WriteUnicodeName(out, layer.Name);
-    PatchBE(out, extraLengthAt, extra, 4);
+    WriteFieldsAndExtra(out, {BlendKey(layer.BlendMode), PsdOpacityByte(layer.Opacity),
+                              static_cast<std::uint8_t>(layer.Clipped ? 1 : 0),
+                              static_cast<std::uint8_t>(layer.Visible ? 0 : 2)},
+                        mask, layer.Name, 0, "");
+}
+
+void PsdWriteFolderRecord(PsdWriteContext& ctx, const PsdRecordEntry& entry) {
+    OutputStream& out = ctx.stream;
+    for (int edge = 0; edge < 4; ++edge) WriteBE(out, 0, 4);  // no pixels
+    const int channels = PsdFolderChannelCount(ctx);
+    WriteBE(out, static_cast<std::uint16_t>(channels), 2);
+    for (int c = -1; c + 1 < channels; ++c) {
+        WriteBE(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(c)), 2);
+        WriteBE(out, kEmptyPlaneBytes, ctx.LengthBytes());
+    }
+    const LayerGroup& group = *entry.group;
+    const bool folder = entry.kind == PsdRecordEntry::Kind::Folder;
+    const std::string key = group.BlendMode.size() == 4 ? group.BlendMode : "pass";
+    // Photoshop marks folder records with bits 3 and 4 (their pixels say
+    // nothing about the picture); bit 1 hides the folder.
+    const std::uint8_t flags = static_cast<std::uint8_t>(0x18 | (folder && !group.Visible ? 2 : 0));
+    WriteFieldsAndExtra(out, {folder ? key : "norm", folder ? group.Opacity : std::uint8_t{255}, 0, flags}, nullptr,
+                        folder ? group.Name : "</Layer group>", folder ? kOpenFolder : kFolderEnd,
+                        folder ? key : "");
+}
+
+int PsdFolderChannelCount(const PsdWriteContext& ctx) { return 1 + ctx.format.channels; }
+
+void PsdWriteFolderChannels(const PsdWriteContext& ctx) {
+    // Each plane is a raw compression code and no rows: the rectangle is empty.
+    for (int c = 0; c < PsdFolderChannelCount(ctx); ++c) WriteBE(ctx.stream, 0, kEmptyPlaneBytes);
 }
 
 }  // namespace pfg

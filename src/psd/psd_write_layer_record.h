@@ -5,6 +5,7 @@
 #include "document/layer.h"
 #include "psd/channel_length_slots.h"
 #include "psd/psd_write_context.h"
+#include "psd/psd_write_folders.h"
 
 namespace pfg {
 
@@ -18,5 +19,13 @@ std::uint8_t PsdOpacityByte(double opacity);
 // positions stored in slots for layerIndex.
 void PsdWriteLayerRecord(PsdWriteContext& ctx, const Layer& layer, const Layer* mask, ChannelLengthSlots& slots,
                          int layerIndex);
+
+// The record of a folder's divider or of the folder itself: an empty
+// rectangle, transparency and colour channels without rows, the folder's
+// name, visibility, opacity and blend mode, and its "lsct" block.
+void PsdWriteFolderRecord(PsdWriteContext& ctx, const PsdRecordEntry& entry);
+int PsdFolderChannelCount(const PsdWriteContext& ctx);
+// The channel data of such a record, in the data pass.
+void PsdWriteFolderChannels(const PsdWriteContext& ctx);
 
 }  // namespace pfg

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,6 +44,15 @@ struct RecordFacts {
     std::string unicodeName;  // UTF-8; empty without a "luni" block
     bool hasUnicodeName = false;
     std::string pascalName;  // the stored bytes
+    int sectionType = 0;     // 1, 2 folder, 3 its closing divider
+};
+
+// A layer that is not a folder, with its enclosing folders as the script prints them.
+struct Member {
+    std::string name;
+    std::string folders;
+    friend bool operator==(const Member&, const Member&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Member& m) { return out << m.name << " in " << m.folders; }
 };
 
 struct FileFacts {
@@ -51,6 +61,7 @@ struct FileFacts {
     std::string resolution;
     std::string icc;  // "none" or "SIZE SPACE SHA"
     std::vector<RecordFacts> records;
+    std::vector<Member> members;
 
     // The name another reader shows: the Unicode one, else the 8-bit bytes.
     std::string NameOf(const RecordFacts& r) const {
@@ -81,9 +92,15 @@ std::map<std::string, FileFacts> ReadFacts(const std::string& output) {
             current->icc = rest;
         } else if (kind == "record") {
             std::istringstream words(rest);
-            std::string unicodeField, pascalField;
-            words >> unicodeField >> pascalField;
-            current->records.push_back({FromHex(unicodeField), unicodeField != "-", FromHex(pascalField)});
+            std::string unicodeField, pascalField, blend;
+            int clipping = 0, section = 0;
+            words >> unicodeField >> pascalField >> blend >> clipping >> section;
+            current->records.push_back({FromHex(unicodeField), unicodeField != "-", FromHex(pascalField), section});
+        } else if (kind == "member") {
+            std::istringstream words(rest);
+            std::string name, folders;
+            words >> name >> folders;
+            current->members.push_back({FromHex(name), folders});
         }
     }
     return facts;
@@ -96,10 +113,32 @@ std::string IccSpace(const std::string& icc) {
     return space;
 }
 
+std::string Hex(const std::string& text) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+// The loaded layer's folders in the script's form.
+std::string FoldersOf(const Layer& layer) {
+    std::string out;
+    for (const LayerGroup& g : layer.Groups) {
+        if (!out.empty()) out += "/";
+        out += Hex(g.Name) + ":" + (g.Visible ? "1" : "0") + ":" + std::to_string(g.Opacity);
+    }
+    return out.empty() ? "-" : out;
+}
+
 struct Resaved {
     fs::path original;
     fs::path saved;
-    std::vector<std::string> names;  // of the loaded content layers, a made-up background left out
+    std::vector<std::string> names;  // of the loaded content layers, a made-up background marked
+    std::vector<Member> members;
 };
 
 std::vector<Resaved> ResaveCorpus(const fs::path& corpus, const fs::path& outFolder) {
@@ -119,7 +158,9 @@ std::vector<Resaved> ResaveCorpus(const fs::path& corpus, const fs::path& outFol
         Resaved r{file, outFolder / (file.stem().string() + (ext == ".psb" ? ".psb" : ".psd")), {}};
         for (int i = 0; i < doc.LayersCount(); ++i) {
             const Layer& layer = doc.Layers(i);
-            if (!layer.IsMask) r.names.push_back(layer.Name);
+            if (layer.IsMask) continue;
+            r.names.push_back(layer.Name);
+            r.members.push_back({layer.Name, FoldersOf(layer)});
         }
         const bool madeUpBackground = doc.Layers(0).Locked && doc.Layers(0).Name.empty();
         SaveToFilePSD(doc, r.saved);
@@ -132,7 +173,8 @@ std::vector<Resaved> ResaveCorpus(const fs::path& corpus, const fs::path& outFol
 
 // Whether want appears in have in order, with gaps allowed (the file's folder
 // records, adjustment layers and empty layers are not loaded).
-bool InOrderWithin(const std::vector<std::string>& want, const std::vector<std::string>& have) {
+template <typename T>
+bool InOrderWithin(const std::vector<T>& want, const std::vector<T>& have) {
     std::size_t h = 0;
     for (const auto& name : want) {
         while (h < have.size() && have[h] != name) ++h;
@@ -181,22 +223,31 @@ TEST(PsdCorpusResave, CanvasResolutionNamesAndProfileSurviveForPsdTools) {
         std::vector<std::string> savedNames;
         for (const auto& record : after.records) {
             EXPECT_TRUE(record.hasUnicodeName);
+            if (record.sectionType != 0) continue;
             EXPECT_EQ(record.pascalName, EncodeWindows1252(record.unicodeName, 255));
             savedNames.push_back(record.unicodeName);
         }
         std::vector<std::string> loaded = r.names;
         ASSERT_EQ(savedNames.size(), loaded.size());
+        std::vector<Member> members = r.members;
         if (!loaded.empty() && loaded.front() == "\x01made-up") {
             EXPECT_EQ(savedNames.front(), "");
             loaded.erase(loaded.begin());
             savedNames.erase(savedNames.begin());
+            members.erase(members.begin());
         }
         EXPECT_EQ(savedNames, loaded);
+        // Folders, with their visibility and opacity, as psd-tools nests the saved layers.
+        EXPECT_EQ(after.members, r.members);
         // And those names are the original's, as psd-tools reads them there.
         std::vector<std::string> originalNames;
-        for (const auto& record : before.records) originalNames.push_back(before.NameOf(record));
+        for (const auto& record : before.records) {
+            if (record.sectionType == 0) originalNames.push_back(before.NameOf(record));
+        }
         EXPECT_TRUE(InOrderWithin(loaded, originalNames)) << ::testing::PrintToString(loaded) << " not within "
                                                          << ::testing::PrintToString(originalNames);
+        EXPECT_TRUE(InOrderWithin(members, before.members)) << ::testing::PrintToString(members) << " not within "
+                                                            << ::testing::PrintToString(before.members);
     }
     std::printf("resaved %zu corpus documents, %d compared with psd-tools' reading of the original\n", resaved.size(),
                 checked);

@@ -64,6 +64,63 @@ std::vector<const Layer*> Content(const LayeredDocument& doc) {
     return out;
 }
 
+// Records bottom to top: base, the outer folder's closing divider, the inner
+// one's, a member, the inner folder (open, 50 %, multiply), the outer folder
+// (closed, hidden, pass-through), a layer above both. Folder records written
+// with a 1 x 1 picture by some programs are no layers.
+TestPsd NestedFolders() {
+    TestLayer outerEnd = Rgb(0, 0, 1, 1, 0, "</Layer group>");
+    outerEnd.taggedBlocks = test::SectionBlock(3);
+    TestLayer innerEnd = outerEnd;
+    TestLayer member = Rgb(0, 0, 2, 2, 5, "member");
+    TestLayer inner = Rgb(0, 0, 1, 1, 0, "Inner");
+    inner.opacity = 128;
+    inner.blendMode = "mul ";
+    inner.taggedBlocks = test::SectionBlock(1);
+    TestLayer outer;
+    outer.name = "Outer";
+    outer.flags = 0x02;
+    outer.taggedBlocks = test::UnicodeNameBlock(u"\u00C4u\u00DFen") + test::SectionBlock(2, "pass");
+    return Canvas(2, 2, {Rgb(0, 0, 2, 2, 1, "base"), outerEnd, innerEnd, member, inner, outer,
+                         Rgb(0, 0, 2, 2, 9, "top")});
+}
+
+void ExpectNestedFolders(const LayeredDocument& doc) {
+    const auto layers = Content(doc);
+    ASSERT_EQ(layers.size(), 3u);
+    EXPECT_EQ(layers[0]->Name, "base");
+    EXPECT_EQ(layers[1]->Name, "member");
+    EXPECT_EQ(layers[2]->Name, "top");
+    EXPECT_TRUE(layers[0]->Groups.empty());
+    EXPECT_TRUE(layers[2]->Groups.empty());
+    ASSERT_EQ(layers[1]->Groups.size(), 2u);
+    const LayerGroup& o = layers[1]->Groups[0];
+    const LayerGroup& i = layers[1]->Groups[1];
+    EXPECT_EQ(o.Name, "\xC3\x84u\xC3\x9F" "en");
+    EXPECT_FALSE(o.Visible);
+    EXPECT_EQ(o.Opacity, 255);
+    EXPECT_EQ(o.BlendMode, "pass");
+    EXPECT_EQ(i.Name, "Inner");
+    EXPECT_TRUE(i.Visible);
+    EXPECT_EQ(i.Opacity, 128);
+    EXPECT_EQ(i.BlendMode, "mul ");
+    EXPECT_NE(o.Id, i.Id);
+}
+
+// The folders are written back around their members: dividers below, the
+// named folder records above, hidden and faded as they were.
+void ExpectFolderRecords(const test::WrittenPsd& psd) {
+    ASSERT_EQ(psd.records.size(), 7u);
+    const std::vector<std::string> names = {"base", "</Layer group>", "</Layer group>", "member", "Inner", "\xC4u\xDF" "en",
+                                            "top"};
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(psd.records[i].name, names[i]) << i;
+    EXPECT_EQ(psd.records[4].opacity, 128);
+    EXPECT_EQ(psd.records[4].blendKey, "mul ");
+    EXPECT_EQ(psd.records[5].flags & 0x02, 0x02);
+    EXPECT_EQ(psd.records[4].flags & 0x02, 0);
+    EXPECT_EQ(psd.records[1].top, psd.records[1].bottom);  // no pixels
+}
+
 struct KeptCase {
     std::string name;
     std::function<TestPsd()> build;
@@ -233,51 +290,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeptThroughResave, ::testing::Values(
             EXPECT_TRUE(doc.Layers(1).Clipped);
             EXPECT_TRUE(doc.Layers(0).Cropped);  // the clipping byte's older reading stays
         },
-        nullptr}),
+        nullptr},
+    KeptCase{"NestedFoldersHiddenAndFaded", NestedFolders, ExpectNestedFolders, ExpectFolderRecords}),
     [](const auto& info) { return info.param.name; });
-
-// Records bottom to top: base, the outer folder's closing divider, the inner
-// one's, a member, the inner folder (open, 50 %, multiply), the outer folder
-// (closed, hidden, pass-through), a layer above both. Folder records written
-// with a 1 x 1 picture by some programs are no layers.
-TEST(PsdGroups, NestedFoldersBecomeEachMembersChain) {
-    TestLayer outerEnd = Rgb(0, 0, 1, 1, 0, "</Layer group>");
-    outerEnd.taggedBlocks = test::SectionBlock(3);
-    TestLayer innerEnd = outerEnd;
-    TestLayer member = Rgb(0, 0, 2, 2, 5, "member");
-    TestLayer inner = Rgb(0, 0, 1, 1, 0, "Inner");
-    inner.opacity = 128;
-    inner.blendMode = "mul ";
-    inner.taggedBlocks = test::SectionBlock(1);
-    TestLayer outer;
-    outer.name = "Outer";
-    outer.flags = 0x02;
-    outer.taggedBlocks = test::UnicodeNameBlock(u"\u00C4u\u00DFen") + test::SectionBlock(2, "pass");
-    const TestPsd psd = Canvas(2, 2, {Rgb(0, 0, 2, 2, 1, "base"), outerEnd, innerEnd, member, inner, outer,
-                                      Rgb(0, 0, 2, 2, 9, "top")});
-    LayeredDocument doc;
-    test::UseLayerLoad(doc);
-    ASSERT_TRUE(test::LoadPsdBytes(doc, test::BuildPsd(psd)));
-    const auto layers = Content(doc);
-    ASSERT_EQ(layers.size(), 3u);
-    EXPECT_EQ(layers[0]->Name, "base");
-    EXPECT_EQ(layers[1]->Name, "member");
-    EXPECT_EQ(layers[2]->Name, "top");
-    EXPECT_TRUE(layers[0]->Groups.empty());
-    EXPECT_TRUE(layers[2]->Groups.empty());
-    ASSERT_EQ(layers[1]->Groups.size(), 2u);
-    const LayerGroup& o = layers[1]->Groups[0];
-    const LayerGroup& i = layers[1]->Groups[1];
-    EXPECT_EQ(o.Name, "\xC3\x84u\xC3\x9F" "en");
-    EXPECT_FALSE(o.Visible);
-    EXPECT_EQ(o.Opacity, 255);
-    EXPECT_EQ(o.BlendMode, "pass");
-    EXPECT_EQ(i.Name, "Inner");
-    EXPECT_TRUE(i.Visible);
-    EXPECT_EQ(i.Opacity, 128);
-    EXPECT_EQ(i.BlendMode, "mul ");
-    EXPECT_NE(o.Id, i.Id);
-}
 
 // A rectangle beyond the ceiling costs nothing when no pixels are read for it
 // (other readers take such files); with data to decode it is refused.
