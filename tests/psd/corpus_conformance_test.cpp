@@ -14,16 +14,12 @@
 #include "imaging/pixel_conversion.h"
 #include "imaging/png_codec.h"
 #include "psd/psd_loader.h"
+#include "support/psd_corpus.h"
 
 namespace pfg {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path CorpusFolder() {
-    if (const char* env = std::getenv("PLATEFORGE_PSD_CORPUS"); env && *env) return env;
-    return fs::path(PLATEFORGE_SOURCE_DIR) / ".." / "shared" / "fixtures" / "psd-corpus";
-}
 
 std::vector<fs::path> Documents(const fs::path& folder) {
     std::vector<fs::path> files;
@@ -71,7 +67,7 @@ Outcome LoadLayers(const fs::path& file, std::string& message) {
 class PsdCorpus : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = CorpusFolder();
+        folder_ = test::PsdCorpusFolder();
         if (!fs::exists(folder_ / "MANIFEST.md")) GTEST_SKIP() << "PSD corpus not found at " << folder_;
     }
     fs::path folder_;

@@ -12,6 +12,7 @@
 #include "document/error.h"
 #include "document/layered_document.h"
 #include "psd/psd_loader.h"
+#include "support/psd_corpus.h"
 #include "psd/psd_saver.h"
 #include "psd/windows1252.h"
 #include "support/shell_command.h"
@@ -25,11 +26,6 @@ namespace pfg {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path CorpusFolder() {
-    if (const char* env = std::getenv("PLATEFORGE_PSD_CORPUS"); env && *env) return env;
-    return fs::path(PLATEFORGE_SOURCE_DIR) / ".." / "shared" / "fixtures" / "psd-corpus";
-}
 
 // "u" or "p" and hex digits; "-" for a name that is not there.
 std::string FromHex(const std::string& field) {
@@ -185,7 +181,7 @@ bool InOrderWithin(const std::vector<T>& want, const std::vector<T>& have) {
 }
 
 TEST(PsdCorpusResave, CanvasResolutionNamesAndProfileSurviveForPsdTools) {
-    const fs::path corpus = CorpusFolder();
+    const fs::path corpus = test::PsdCorpusFolder();
     if (!fs::exists(corpus / "MANIFEST.md")) GTEST_SKIP() << "PSD corpus not found at " << corpus;
     if (!test::ToolWorks("/usr/bin/python3 -c 'import psd_tools'")) GTEST_SKIP() << "python3-psd-tools is not installed";
     test::TempDir dir;

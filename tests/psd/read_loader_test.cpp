@@ -27,31 +27,13 @@ public:
 };
 
 TestLayer Rgb(int top, int left, int h, int w, std::uint8_t value, const std::string& name, bool alpha = true) {
-    TestLayer layer;
-    layer.top = top;
-    layer.left = left;
-    layer.bottom = top + h;
-    layer.right = left + w;
-    layer.name = name;
-    if (alpha) layer.channels.push_back({-1, test::RawPlane(test::Rows(w, h, 200))});
-    for (std::int16_t id : {0, 1, 2}) layer.channels.push_back({id, test::RawPlane(test::Rows(w, h, value))});
-    return layer;
-}
-
-TestPsd Document(int w, int h, std::vector<TestLayer> layers, std::uint16_t channels = 3) {
-    TestPsd psd;
-    psd.columns = static_cast<std::uint32_t>(w);
-    psd.rows = static_cast<std::uint32_t>(h);
-    psd.channels = channels;
-    psd.layers = std::move(layers);
-    psd.merged = test::RawComposite(std::vector<std::vector<Bytes>>(channels, test::Rows(w, h, 77)));
-    return psd;
+    return test::RgbLayer(top, left, h, w, value, name, alpha ? 200 : -1);
 }
 
 TEST(PsdLoad, ReplaceKeepsFileLayersInOrder) {
     LayeredDocument doc;
     test::UseLayerLoad(doc);
-    ASSERT_TRUE(test::LoadPsdBytes(doc, test::BuildPsd(Document(4, 4, {Rgb(0, 0, 4, 4, 1, "a"), Rgb(1, 1, 2, 2, 2, "b")}))));
+    ASSERT_TRUE(test::LoadPsdBytes(doc, test::BuildPsd(test::RgbDocument(4, 4, {Rgb(0, 0, 4, 4, 1, "a"), Rgb(1, 1, 2, 2, 2, "b")}))));
     ASSERT_EQ(doc.LayersCount(), 2);
     EXPECT_FALSE(doc.Layers(0).Locked);
     EXPECT_EQ(doc.Layers(1).Name, "b");
@@ -63,7 +45,7 @@ TEST(PsdLoad, ReplaceKeepsFileLayersInOrder) {
 TEST(PsdLoad, MadeUpBackgroundWhenTheBottomLayerIsOffTheOrigin) {
     LayeredDocument doc;
     test::UseLayerLoad(doc);
-    ASSERT_TRUE(test::LoadPsdBytes(doc, test::BuildPsd(Document(6, 5, {Rgb(0, 10, 2, 2, 1, "a")}))));
+    ASSERT_TRUE(test::LoadPsdBytes(doc, test::BuildPsd(test::RgbDocument(6, 5, {Rgb(0, 10, 2, 2, 1, "a")}))));
     ASSERT_EQ(doc.LayersCount(), 2);
     const Layer& background = doc.Layers(0);
     EXPECT_TRUE(background.Locked);
@@ -80,7 +62,7 @@ TEST(PsdLoad, FlatFileReplacesWithTheComposite) {
         SCOPED_TRACE(channels);
         LayeredDocument doc;
         test::UseLayerLoad(doc);
-        ASSERT_TRUE(test::LoadPsdBytes(doc, test::BuildPsd(Document(3, 2, {}, channels))));
+        ASSERT_TRUE(test::LoadPsdBytes(doc, test::BuildPsd(test::RgbDocument(3, 2, {}, channels))));
         ASSERT_EQ(doc.LayersCount(), 1);
         EXPECT_EQ(doc.Layers(0).Width(), 3);
         EXPECT_EQ(doc.Layers(0).Image.Row(1)[8], 77);
@@ -91,9 +73,9 @@ TEST(PsdLoad, FlatFileReplacesWithTheComposite) {
 TEST(PsdLoad, AppendLeavesExistingLayersAlone) {
     LayeredDocument doc;
     test::UseLayerLoad(doc);
-    ASSERT_TRUE(test::LoadPsdBytes(doc, test::BuildPsd(Document(4, 4, {Rgb(0, 0, 4, 4, 1, "a"), Rgb(0, 0, 2, 2, 2, "b")}))));
+    ASSERT_TRUE(test::LoadPsdBytes(doc, test::BuildPsd(test::RgbDocument(4, 4, {Rgb(0, 0, 4, 4, 1, "a"), Rgb(0, 0, 2, 2, 2, "b")}))));
     test::UseLayerLoad(doc, false);
-    ASSERT_TRUE(test::LoadPsdBytes(doc, test::BuildPsd(Document(4, 4, {Rgb(0, 0, 4, 4, 3, "c")}))));
+    ASSERT_TRUE(test::LoadPsdBytes(doc, test::BuildPsd(test::RgbDocument(4, 4, {Rgb(0, 0, 4, 4, 3, "c")}))));
     ASSERT_EQ(doc.LayersCount(), 3);
     EXPECT_EQ(doc.Layers(0).Name, "a");
     EXPECT_EQ(doc.Layers(1).Name, "b");
@@ -102,7 +84,7 @@ TEST(PsdLoad, AppendLeavesExistingLayersAlone) {
     EXPECT_EQ(doc.LayersCurrent(), 2);
 
     // A file without layers lands in a new layer instead of over the current picture.
-    ASSERT_TRUE(test::LoadPsdBytes(doc, test::BuildPsd(Document(3, 3, {}))));
+    ASSERT_TRUE(test::LoadPsdBytes(doc, test::BuildPsd(test::RgbDocument(3, 3, {}))));
     ASSERT_EQ(doc.LayersCount(), 4);
     EXPECT_EQ(doc.Layers(2).Name, "c");
     EXPECT_EQ(doc.Layers(2).Image.Row(0)[0], 3);
@@ -110,7 +92,7 @@ TEST(PsdLoad, AppendLeavesExistingLayersAlone) {
     EXPECT_EQ(doc.Layers(3).Image.Row(0)[0], 77);
 
     // Appending a file whose bottom layer is off the origin adds the made-up background first.
-    ASSERT_TRUE(test::LoadPsdBytes(doc, test::BuildPsd(Document(5, 5, {Rgb(1, 1, 2, 2, 4, "d")}))));
+    ASSERT_TRUE(test::LoadPsdBytes(doc, test::BuildPsd(test::RgbDocument(5, 5, {Rgb(1, 1, 2, 2, 4, "d")}))));
     ASSERT_EQ(doc.LayersCount(), 6);
     EXPECT_TRUE(doc.Layers(4).Locked);
     EXPECT_EQ(doc.Layers(4).Width(), 5);
@@ -118,7 +100,7 @@ TEST(PsdLoad, AppendLeavesExistingLayersAlone) {
 }
 
 TEST(PsdLoad, WithoutLayersTheCompositeTakesTheSingleLayersTransparency) {
-    TestPsd psd = Document(200, 120, {Rgb(50, 100, 10, 20, 1, "only")});
+    TestPsd psd = test::RgbDocument(200, 120, {Rgb(50, 100, 10, 20, 1, "only")});
     LayeredDocument doc;
     doc.Params().PSD_LoadLayers = false;
     ASSERT_TRUE(test::LoadPsdBytes(doc, test::BuildPsd(psd)));
@@ -150,14 +132,14 @@ TEST(PsdLoad, ProgressCountsRowsAndFinishesOnce) {
     RecordingEvents events;
     doc.SetEvents(&events);
     test::UseLayerLoad(doc);
-    ASSERT_TRUE(test::LoadPsdBytes(doc, test::BuildPsd(Document(1, 100, {tall}, 1))));
+    ASSERT_TRUE(test::LoadPsdBytes(doc, test::BuildPsd(test::RgbDocument(1, 100, {tall}, 1))));
     ASSERT_EQ(events.progress.size(), 100u);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(events.progress[static_cast<std::size_t>(i)], i);
     EXPECT_EQ(events.finished, 1);
 }
 
 TEST(PsdLoad, TruncatedFilesSayTheyAreTruncated) {
-    const Bytes file = test::BuildPsd(Document(4, 4, {Rgb(0, 0, 4, 4, 1, "a"), Rgb(0, 0, 4, 4, 2, "b")}));
+    const Bytes file = test::BuildPsd(test::RgbDocument(4, 4, {Rgb(0, 0, 4, 4, 1, "a"), Rgb(0, 0, 4, 4, 2, "b")}));
     const std::size_t compositeBytes = 2 + 3 * 16;
     struct Case { const char* name; std::size_t keep; };
     const Case cases[] = {
@@ -184,20 +166,20 @@ TEST(PsdLoad, TruncatedFilesSayTheyAreTruncated) {
 }
 
 TEST(PsdLoad, ShortCompositeIsKeptOnlyAfterLayers) {
-    const Bytes layered = test::BuildPsd(Document(4, 4, {Rgb(0, 0, 4, 4, 1, "a"), Rgb(0, 0, 4, 4, 2, "b")}));
+    const Bytes layered = test::BuildPsd(test::RgbDocument(4, 4, {Rgb(0, 0, 4, 4, 1, "a"), Rgb(0, 0, 4, 4, 2, "b")}));
     LayeredDocument doc;
     doc.Params().PSD_LoadLayers = false;
     EXPECT_TRUE(test::LoadPsdBytes(doc, Bytes(layered.begin(), layered.end() - 20)));
     EXPECT_EQ(doc.Layers(0).Image.Row(0)[2], 77);  // the red plane was complete
 
-    const Bytes flat = test::BuildPsd(Document(4, 4, {}));
+    const Bytes flat = test::BuildPsd(test::RgbDocument(4, 4, {}));
     EXPECT_THROW(test::LoadPsdBytes(doc, Bytes(flat.begin(), flat.end() - 20)), Error);
 }
 
 TEST(PsdLoad, DecodedPixelsAreCapped) {
     LayeredDocument doc;
     test::UseLayerLoad(doc);
-    const Bytes file = test::BuildPsd(Document(4, 4, {Rgb(0, 0, 4, 4, 1, "a")}));
+    const Bytes file = test::BuildPsd(test::RgbDocument(4, 4, {Rgb(0, 0, 4, 4, 1, "a")}));
     MemoryInputStream stream(file, "cap.psd");
     PsdLimits limits;
     limits.maxDecodedBytes = 40;  // less than the layer's 48 colour bytes
@@ -218,17 +200,17 @@ TEST(PsdLoad, FileNameIsSetAlsoWhenTheLoadFails) {
     };
     LayeredDocument doc;
     test::UseLayerLoad(doc);
-    const auto good = write("good.psd", test::BuildPsd(Document(2, 2, {})));
+    const auto good = write("good.psd", test::BuildPsd(test::RgbDocument(2, 2, {})));
     EXPECT_TRUE(LoadFromFilePSD(doc, good));
     EXPECT_EQ(doc.Params().FileName, good.string());
 
-    Bytes refused = test::BuildPsd(Document(2, 2, {}));
+    Bytes refused = test::BuildPsd(test::RgbDocument(2, 2, {}));
     refused[5] = 7;  // version 7
     const auto bad = write("refused.psd", refused);
     EXPECT_FALSE(LoadFromFilePSD(doc, bad));
     EXPECT_EQ(doc.Params().FileName, bad.string());
 
-    const Bytes full = test::BuildPsd(Document(2, 2, {}));
+    const Bytes full = test::BuildPsd(test::RgbDocument(2, 2, {}));
     const auto cut = write("cut.psd", Bytes(full.begin(), full.begin() + 30));
     EXPECT_THROW(LoadFromFilePSD(doc, cut), Error);
     EXPECT_EQ(doc.Params().FileName, cut.string());

@@ -25,15 +25,9 @@ TestPsd FlatRgb() {
     return psd;
 }
 
+// Every plane, transparency included, holds value.
 TestLayer RgbLayer(int top, int left, int h, int w, std::uint8_t value, const std::string& name = "L") {
-    TestLayer layer;
-    layer.top = top;
-    layer.left = left;
-    layer.bottom = top + h;
-    layer.right = left + w;
-    layer.name = name;
-    for (std::int16_t id : {-1, 0, 1, 2}) layer.channels.push_back({id, test::RawPlane(test::Rows(w, h, value))});
-    return layer;
+    return test::RgbLayer(top, left, h, w, value, name, value);
 }
 
 TEST(PsdHeader, RefusedHeadersFailTheLoadQuietly) {
@@ -190,12 +184,19 @@ TEST(PsdLayerRecords, MaskDataOf20And36Bytes) {
 }
 
 TEST(PsdLayerRecords, LimitsAreCheckedBeforeAllocating) {
-    struct Case { const char* name; std::uint16_t version; std::uint32_t columns; std::int32_t layerWidth; bool ok; };
+    // A mask rectangle beyond the ceiling costs nothing while no plane of it
+    // is decoded (other readers take such files).
+    struct Case {
+        const char* name; std::uint16_t version; std::uint32_t columns; std::int32_t layerWidth;
+        std::int32_t maskWidth; bool maskData; bool ok;
+    };
     const Case cases[] = {
-        {"v1 canvas 30001", 1, 30001, 1, false},
-        {"v1 layer 30001 wide", 1, 1, 30001, false},
-        {"v2 canvas 30001", 2, 30001, 1, true},
-        {"v2 layer 300001 wide", 2, 1, 300001, false},
+        {"v1 canvas 30001", 1, 30001, 1, 0, false, false},
+        {"v1 layer 30001 wide", 1, 1, 30001, 0, false, false},
+        {"v2 canvas 30001", 2, 30001, 1, 0, false, true},
+        {"v2 layer 300001 wide", 2, 1, 300001, 0, false, false},
+        {"v1 mask 40001 wide without data", 1, 1, 1, 40001, false, true},
+        {"v1 mask 40001 wide with data", 1, 1, 1, 40001, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,6 +207,8 @@ TEST(PsdLayerRecords, LimitsAreCheckedBeforeAllocating) {
                                          test::Rows(static_cast<int>(c.columns), 1, 0)});
         TestLayer layer = RgbLayer(0, 0, 1, 1, 1);
         layer.right = c.layerWidth;  // the channel data stays tiny: the check comes first
+        if (c.maskWidth > 0) layer.maskData = test::MaskData(0, -20000, 1, c.maskWidth - 20000);
+        if (c.maskData) layer.channels.push_back({-2, {0, 0}});  // raw; its rows would follow
         psd.layers = {layer};
         LayeredDocument doc;
         test::UseLayerLoad(doc);

@@ -3,7 +3,6 @@
 #include <functional>
 #include <string>
 
-#include "document/error.h"
 #include "document/layered_document.h"
 #include "psd/input_stream.h"
 #include "psd/output_stream.h"
@@ -27,25 +26,9 @@ TestChannel Raw(std::int16_t id, std::uint8_t value, int w, int h) {
     return {id, test::RawPlane(test::Rows(w, h, value))};
 }
 
+// Every plane, transparency included, holds value.
 TestLayer Rgb(int top, int left, int h, int w, std::uint8_t value, const std::string& name = "L") {
-    TestLayer layer;
-    layer.top = top;
-    layer.left = left;
-    layer.bottom = top + h;
-    layer.right = left + w;
-    layer.name = name;
-    for (std::int16_t id : {-1, 0, 1, 2}) layer.channels.push_back(Raw(id, value, w, h));
-    return layer;
-}
-
-TestPsd Canvas(int w, int h, std::vector<TestLayer> layers, std::uint16_t channels = 3) {
-    TestPsd psd;
-    psd.columns = static_cast<std::uint32_t>(w);
-    psd.rows = static_cast<std::uint32_t>(h);
-    psd.channels = channels;
-    psd.layers = std::move(layers);
-    psd.merged = test::RawComposite(std::vector<std::vector<Bytes>>(channels, test::Rows(w, h, 0)));
-    return psd;
+    return test::RgbLayer(top, left, h, w, value, name, value);
 }
 
 // A stand-in ICC profile: only the colour space field (bytes 16 to 19) matters here.
@@ -81,7 +64,7 @@ TestPsd NestedFolders() {
     outer.name = "Outer";
     outer.flags = 0x02;
     outer.taggedBlocks = test::UnicodeNameBlock(u"\u00C4u\u00DFen") + test::SectionBlock(2, "pass");
-    return Canvas(2, 2, {Rgb(0, 0, 2, 2, 1, "base"), outerEnd, innerEnd, member, inner, outer,
+    return test::RgbDocument(2, 2, {Rgb(0, 0, 2, 2, 1, "base"), outerEnd, innerEnd, member, inner, outer,
                          Rgb(0, 0, 2, 2, 9, "top")});
 }
 
@@ -161,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeptThroughResave, ::testing::Values(
             TestLayer layer = Rgb(0, 0, 2, 2, 9, kShiftJisBytes);
             layer.taggedBlocks = test::TaggedBlock("lyid", {0, 0, 0, 5}) +
                                  test::UnicodeNameBlock(u"\u30EC\u30A4\u30E4\u30FC");
-            return Canvas(2, 2, {layer});
+            return test::RgbDocument(2, 2, {layer});
         },
         [](const LayeredDocument& doc) { EXPECT_EQ(doc.Layers(0).Name, kLayerUtf8); },
         [](const test::WrittenPsd& psd) {
@@ -169,12 +152,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeptThroughResave, ::testing::Values(
             EXPECT_EQ(psd.records[0].name, "????");  // Windows-1252 holds none of it
         }},
     KeptCase{"PascalNameInWindows1252WithoutLuni",
-        [] { return Canvas(2, 2, {Rgb(0, 0, 2, 2, 9, "Caf\xE9")}); },
+        [] { return test::RgbDocument(2, 2, {Rgb(0, 0, 2, 2, 9, "Caf\xE9")}); },
         [](const LayeredDocument& doc) { EXPECT_EQ(doc.Layers(0).Name, "Caf\xC3\xA9"); },
         nullptr},
     KeptCase{"ResolutionOf72Point5InCentimetres",
         [] {
-            TestPsd psd = Canvas(2, 2, {Rgb(0, 0, 2, 2, 9)});
+            TestPsd psd = test::RgbDocument(2, 2, {Rgb(0, 0, 2, 2, 9)});
             psd.resources = test::Resource(1005, "", test::ResolutionData(0x00488000, 0x00488000, 2, 2));
             return psd;
         },
@@ -192,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeptThroughResave, ::testing::Values(
         [] {
             TestLayer layer = Rgb(0, 0, 2, 2, 40);
             layer.channels.push_back(Raw(3, 10, 2, 2));
-            TestPsd psd = Canvas(2, 2, {layer}, 4);
+            TestPsd psd = test::RgbDocument(2, 2, {layer}, 4);
             psd.mode = 4;
             psd.resources = test::Resource(1039, "", Profile("CMYK"));
             return psd;
@@ -207,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeptThroughResave, ::testing::Values(
         }},
     KeptCase{"RgbProfileKeptByteForByte",
         [] {
-            TestPsd psd = Canvas(2, 2, {Rgb(0, 0, 2, 2, 40)});
+            TestPsd psd = test::RgbDocument(2, 2, {Rgb(0, 0, 2, 2, 40)});
             psd.resources = test::Resource(1039, "", Profile("RGB "));
             return psd;
         },
@@ -224,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeptThroughResave, ::testing::Values(
             photo.channels[0] = Raw(-1, 255, 4, 3);
             photo.maskData = test::MaskData(-2, -1, 2, 3);
             photo.channels.push_back(Raw(-2, 255, 4, 4));
-            return Canvas(4, 3, {photo});
+            return test::RgbDocument(4, 3, {photo});
         },
         [](const LayeredDocument& doc) {
             EXPECT_EQ(doc.Params().Width, 4);
@@ -242,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeptThroughResave, ::testing::Values(
             EXPECT_EQ(psd.merged.rows[2], (Bytes{255, 255, 255, 255}));
         }},
     KeptCase{"FiftySevenChannelHeader",
-        [] { return Canvas(2, 2, {Rgb(0, 0, 2, 2, 33)}, 57); },
+        [] { return test::RgbDocument(2, 2, {Rgb(0, 0, 2, 2, 33)}, 57); },
         [](const LayeredDocument& doc) {
             ASSERT_EQ(doc.LayersCount(), 1);
             EXPECT_EQ(doc.Layers(0).Image.Row(1)[3], 33);
@@ -254,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeptThroughResave, ::testing::Values(
             TestLayer layer = Rgb(0, 0, 2, 2, 50);
             layer.channels[0] = Raw(-1, 120, 2, 2);
             layer.channels.push_back(Raw(3, 9, 2, 2));
-            return Canvas(2, 2, {layer});
+            return test::RgbDocument(2, 2, {layer});
         },
         [](const LayeredDocument& doc) {
             ASSERT_TRUE(doc.Layers(0).Image.HasAlpha());
@@ -266,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeptThroughResave, ::testing::Values(
             TestLayer photo = Rgb(0, 0, 2, 2, 200);
             photo.maskData = test::MaskData(0, 0, 1, 1, 255, 0x02);
             photo.channels.push_back(Raw(-2, 0, 1, 1));
-            return Canvas(2, 2, {photo});
+            return test::RgbDocument(2, 2, {photo});
         },
         [](const LayeredDocument& doc) {
             ASSERT_EQ(doc.LayersCount(), 2);
@@ -280,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeptThroughResave, ::testing::Values(
             TestLayer shadow = Rgb(0, 0, 2, 2, 10, "shadow");
             shadow.blendMode = "mul ";
             shadow.clipping = 1;
-            return Canvas(2, 2, {Rgb(0, 0, 2, 2, 9, "base"), shadow});
+            return test::RgbDocument(2, 2, {Rgb(0, 0, 2, 2, 9, "base"), shadow});
         },
         [](const LayeredDocument& doc) {
             ASSERT_EQ(doc.LayersCount(), 2);
@@ -293,28 +276,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeptThroughResave, ::testing::Values(
         nullptr},
     KeptCase{"NestedFoldersHiddenAndFaded", NestedFolders, ExpectNestedFolders, ExpectFolderRecords}),
     [](const auto& info) { return info.param.name; });
-
-// A rectangle beyond the ceiling costs nothing when no pixels are read for it
-// (other readers take such files); with data to decode it is refused.
-TEST(PsdLimitsOnRectangles, RefusedOnlyWhenPixelsWouldBeAllocated) {
-    TestLayer photo = Rgb(0, 0, 2, 2, 200);
-    photo.maskData = test::MaskData(0, -20000, 2, 20001);
-    LayeredDocument doc;
-    test::UseLayerLoad(doc);
-    ASSERT_TRUE(test::LoadPsdBytes(doc, test::BuildPsd(Canvas(2, 2, {photo}))));
-    EXPECT_EQ(doc.LayersCount(), 1);
-
-    photo.channels.push_back({-2, {0, 0}});  // raw, rows would follow
-    LayeredDocument refused;
-    test::UseLayerLoad(refused);
-    try {
-        test::LoadPsdBytes(refused, test::BuildPsd(Canvas(2, 2, {photo})));
-        ADD_FAILURE() << "a 40001-pixel mask was decoded";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.Kind(), ErrorKind::Limit);
-        EXPECT_NE(std::string(e.what()).find("mask width 40001"), std::string::npos) << e.what();
-    }
-}
 
 }  // namespace
 }  // namespace pfg

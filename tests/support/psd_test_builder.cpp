@@ -110,6 +110,28 @@ Bytes BuildPsd(const TestPsd& psd) {
     return w.Data();
 }
 
+TestLayer RgbLayer(int top, int left, int h, int w, std::uint8_t value, const std::string& name, int alpha) {
+    TestLayer layer;
+    layer.top = top;
+    layer.left = left;
+    layer.bottom = top + h;
+    layer.right = left + w;
+    layer.name = name;
+    if (alpha >= 0) layer.channels.push_back({-1, RawPlane(Rows(w, h, static_cast<std::uint8_t>(alpha)))});
+    for (std::int16_t id : {0, 1, 2}) layer.channels.push_back({id, RawPlane(Rows(w, h, value))});
+    return layer;
+}
+
+TestPsd RgbDocument(int w, int h, std::vector<TestLayer> layers, std::uint16_t channels) {
+    TestPsd psd;
+    psd.columns = static_cast<std::uint32_t>(w);
+    psd.rows = static_cast<std::uint32_t>(h);
+    psd.channels = channels;
+    psd.layers = std::move(layers);
+    psd.merged = RawComposite(std::vector<std::vector<Bytes>>(channels, Rows(w, h, 77)));
+    return psd;
+}
+
 Bytes Resource(std::uint16_t id, const std::string& name, const Bytes& data) {
     BeWriter w;
     w.Append(std::string("8BIM")).U16(id).U8(static_cast<std::uint8_t>(name.size())).Append(name);

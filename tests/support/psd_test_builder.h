@@ -63,6 +63,12 @@ struct TestPsd {
 
 Bytes BuildPsd(const TestPsd& psd);
 
+// An 8-bit RGB layer of h x w raw pixels of one value, with a transparency
+// plane of value alpha (none when alpha is negative).
+TestLayer RgbLayer(int top, int left, int h, int w, std::uint8_t value, const std::string& name, int alpha = 200);
+// An RGB document of w x h with the layers and a raw composite of 77s.
+TestPsd RgbDocument(int w, int h, std::vector<TestLayer> layers, std::uint16_t channels = 3);
+
 // One "8BIM" resource block with a padded Pascal name and padded data.
 Bytes Resource(std::uint16_t id, const std::string& name, const Bytes& data);
 // Resolution info: 16.16 fixed-point dpi for x and y, each with its display
