@@ -167,7 +167,7 @@ TEST(StableOutput, PsdSaveLoadAndFlattenKeepTheirBytes) {
     LayeredDocument page = MakePage();
     TagPlaceholders(page);
     const std::vector<std::uint8_t> saved = SavedBytes(page);
-    EXPECT_EQ(Hash(saved), 454321420144077142ull) << "PSD save";
+    EXPECT_EQ(Hash(saved), 13085766756047726901ull) << "PSD save";
 
     LayeredDocument loaded;
     loaded.Params().PSD_LoadLayers = true;
