@@ -54,9 +54,17 @@ fs::path WriteTemplate(const test::TempDir& dir) {
     frame.opacity = 252;
     frame.name = "Frame \"1\"";
     for (std::int16_t id : {-1, 0, 1, 2}) frame.channels.push_back({id, test::RawPlane(test::Rows(2, 2, 255))});
-    frame.maskData = test::MaskData(1, 1, 2, 2);
+    frame.maskData = test::MaskData(1, 1, 2, 2, 255, 0x02);
     frame.channels.push_back({-2, test::RawPlane(test::Rows(1, 1, 128))});
-    psd.layers = {frame};
+    frame.blendMode = "diss";  // dissolve: no formula, drawn as normal
+    frame.clipping = 1;
+    TestLayer folderEnd;
+    folderEnd.taggedBlocks = test::SectionBlock(3);
+    TestLayer folder;
+    folder.name = "Album";
+    folder.flags = 0x02;
+    folder.taggedBlocks = test::SectionBlock(1, "pass");
+    psd.layers = {folderEnd, frame, folder};
     const Bytes bytes = test::BuildPsd(psd);
     const fs::path file = dir / "page.psd";
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
@@ -72,12 +80,17 @@ TEST(PsdCli, InspectJsonDescribesTheLoadedLayers) {
     for (const char* part : {"\"version\":1", "\"width\":4", "\"height\":3", "\"depth\":8", "\"mode\":3",
                              "\"channels\":3", "\"dpiX\":96", "\"name\":\"Frame \\\"1\\\"\"", "\"opacityByte\":252",
                              "\"opacityPercent\":99", "\"isMask\":true", "\"locked\":true", "\"hasAlpha\":true",
-                             "\"pixelFormat\":\"pf8g\""}) {
+                             "\"pixelFormat\":\"pf8g\"", "\"blendMode\":\"diss\"", "\"clipped\":true",
+                             "\"maskDefaultColor\":255", "\"maskDisabled\":true", "\"unknownBlendModes\":1",
+                             "\"groups\":[{\"id\":1,\"name\":\"Album\",\"visible\":false,\"opacityByte\":255,"
+                             "\"blendMode\":\"pass\"}]"}) {
         EXPECT_NE(run.out.find(part), std::string::npos) << part << "\n" << run.out;
     }
     const CliRun text = RunCli("inspect " + Quote(file));
     EXPECT_EQ(text.status, 0);
-    EXPECT_NE(text.out.find("layers 3"), std::string::npos) << text.out;  // made-up background, frame, mask
+    EXPECT_NE(text.out.find("layers 3, unknown blend modes 1"), std::string::npos) << text.out;  // made-up background, frame, mask
+    EXPECT_NE(text.out.find("blend \"diss\", clipped true, in \"Album\" (hidden)"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("default colour 255, disabled true"), std::string::npos) << text.out;
 }
 
 TEST(PsdCli, ExportLayersWritesEveryLayerAndTheComposite) {
