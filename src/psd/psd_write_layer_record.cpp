@@ -99,6 +99,9 @@ std::uint64_t WriteSectionBlock(OutputStream& out, std::uint32_t type, const std
     return 12 + length;
 }
 
+// Transparency and the colour channels, as Photoshop lists them for a folder.
+int FolderChannelCount(const PsdWriteContext& ctx) { return 1 + ctx.format.channels; }
+
 struct RecordFields {
     std::string blendKey;
     std::uint8_t opacity = 255;
@@ -158,7 +161,7 @@ void PsdWriteLayerRecord(PsdWriteContext& ctx, const Layer& layer, const Layer* 
 void PsdWriteFolderRecord(PsdWriteContext& ctx, const PsdRecordEntry& entry) {
     OutputStream& out = ctx.stream;
     for (int edge = 0; edge < 4; ++edge) WriteBE(out, 0, 4);  // no pixels
-    const int channels = PsdFolderChannelCount(ctx);
+    const int channels = FolderChannelCount(ctx);
     WriteBE(out, static_cast<std::uint16_t>(channels), 2);
     for (int c = -1; c + 1 < channels; ++c) {
         WriteBE(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(c)), 2);
@@ -175,11 +178,9 @@ void PsdWriteFolderRecord(PsdWriteContext& ctx, const PsdRecordEntry& entry) {
                         folder ? key : "");
 }
 
-int PsdFolderChannelCount(const PsdWriteContext& ctx) { return 1 + ctx.format.channels; }
-
 void PsdWriteFolderChannels(const PsdWriteContext& ctx) {
     // Each plane is a raw compression code and no rows: the rectangle is empty.
-    for (int c = 0; c < PsdFolderChannelCount(ctx); ++c) WriteBE(ctx.stream, 0, kEmptyPlaneBytes);
+    for (int c = 0; c < FolderChannelCount(ctx); ++c) WriteBE(ctx.stream, 0, kEmptyPlaneBytes);
 }
 
 }  // namespace pfg

@@ -24,7 +24,6 @@ void PsdWriteLayerRecord(PsdWriteContext& ctx, const Layer& layer, const Layer* 
 // rectangle, transparency and colour channels without rows, the folder's
 // name, visibility, opacity and blend mode, and its "lsct" block.
 void PsdWriteFolderRecord(PsdWriteContext& ctx, const PsdRecordEntry& entry);
-int PsdFolderChannelCount(const PsdWriteContext& ctx);
 // The channel data of such a record, in the data pass.
 void PsdWriteFolderChannels(const PsdWriteContext& ctx);
 
