@@ -1,201 +1,14 @@
 #include "imaging/layer_drawing.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
 #include <cstring>
-#include <string>
 #include <vector>
 
-#include "document/error.h"
-#include "imaging/colour_math.h"
-#include "imaging/pixel_conversion.h"
+#include "imaging/draw_plan.h"
+#include "imaging/draw_space.h"
+#include "imaging/row_painter.h"
 
 namespace pfg {
-namespace {
-
-// Rectangles in 64 bits: positions come from files and PosX + Width may pass INT_MAX.
-struct Span64 {
-    std::int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive
-    bool Empty() const { return x1 <= x0 || y1 <= y0; }
-};
-
-Span64 LayerSpan(const Layer& layer) {
-    return {layer.PosX, layer.PosY, static_cast<std::int64_t>(layer.PosX) + layer.Width(),
-            static_cast<std::int64_t>(layer.PosY) + layer.Height()};
-}
-
-Span64 Intersect(const Span64& a, const Span64& b) {
-    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
-}
-
-// What a layer adds to the picture: its rectangle, or for a Cropped layer only
-// the part inside layer 0's.
-Span64 ContributedSpan(const LayeredDocument& document, int index, const Span64& base) {
-    const Layer& layer = document.Layers(index);
-    Span64 span = LayerSpan(layer);
-    if (layer.Cropped) span = Intersect(span, base);
-    return span;
-}
-
-// Coverage of one row of a layer before Opacity: its alpha (255 without a plane),
-// lowered to the grey of the mask above where that is smaller, 0 beyond the mask.
-void RowCoverage(const Layer& layer, const Layer* mask, std::int64_t docY, std::int64_t docX0,
-                 std::vector<std::uint8_t>& coverage, std::vector<std::uint8_t>& maskBgr) {
-    const int layerY = static_cast<int>(docY - layer.PosY);
-    const int layerX0 = static_cast<int>(docX0 - layer.PosX);
-    const AlphaChannel* alpha = layer.Image.AlphaOrNull();
-    if (alpha && !alpha->Full()) {
-        std::copy_n(alpha->Row(layerY) + layerX0, coverage.size(), coverage.begin());
-    } else {
-        std::fill(coverage.begin(), coverage.end(), 255);
-    }
-    if (!mask) return;
-    const Span64 maskSpan = LayerSpan(*mask);
-    if (docY < maskSpan.y0 || docY >= maskSpan.y1) {
-        std::fill(coverage.begin(), coverage.end(), 0);
-        return;
-    }
-    const int maskY = static_cast<int>(docY - mask->PosY);
-    const std::uint8_t* maskRow = mask->Image.Row(maskY);
-    if (mask->Image.Format() != PixelFormat::pf8g) {
-        RowToBgr(mask->Image, maskY, maskBgr);
-        maskRow = nullptr;
-    }
-    // Columns [inside0, inside1) of the row lie under the mask; the rest is hidden.
-    const auto count = static_cast<std::int64_t>(coverage.size());
-    const std::int64_t inside0 = std::clamp<std::int64_t>(maskSpan.x0 - docX0, 0, count);
-    const std::int64_t inside1 = std::clamp<std::int64_t>(maskSpan.x1 - docX0, inside0, count);
-    std::fill(coverage.begin(), coverage.begin() + inside0, 0);
-    std::fill(coverage.begin() + inside1, coverage.end(), 0);
-    const std::int64_t maskX0 = docX0 - mask->PosX;  // mask column of coverage[0]
-    for (std::int64_t i = inside0; i < inside1; ++i) {
-        const auto mx = static_cast<std::size_t>(maskX0 + i);
-        const std::uint8_t m =
-            maskRow ? maskRow[mx] : Luminance(maskBgr[3 * mx + 2], maskBgr[3 * mx + 1], maskBgr[3 * mx]);
-        coverage[static_cast<std::size_t>(i)] = std::min(coverage[static_cast<std::size_t>(i)], m);
-    }
-}
-
-void CheckLayerImage(const Layer& layer, int index) {
-    const AlphaChannel* alpha = layer.Image.AlphaOrNull();
-    if (alpha && (alpha->Width() != layer.Width() || alpha->Height() != layer.Height())) {
-        throw Error(ErrorKind::Internal, "layer " + std::to_string(index) + ": transparency plane of " +
-                                             std::to_string(alpha->Width()) + "x" + std::to_string(alpha->Height()) +
-                                             " does not match its image of " + std::to_string(layer.Width()) + "x" +
-                                             std::to_string(layer.Height()));
-    }
-}
-
-// Source over destination with weight coverage x Opacity. Opacity is taken in
-// 1/65536 steps, so that 0.99 and 0.98 stay distinct and the sums stay exact.
-constexpr std::int64_t kOpacityOne = 65536;
-constexpr std::int64_t kDenominator = 255 * kOpacityOne;
-constexpr std::uint32_t kDenominator32 = static_cast<std::uint32_t>(kDenominator);
-static_assert(255ull * kDenominator + kDenominator / 2 < (1ull << 32), "composition sums must fit 32 bits");
-
-// (dst × (D − w) + src × w + D/2) ÷ D with w = D is src exactly: fully
-// covered pixels of an opaque layer are copied, which is most of a page.
-void ComposeRow(const std::uint8_t* layerBgr, const std::vector<std::uint8_t>& coverage, std::int64_t opacity,
-                std::uint8_t* canvas) {
-    const std::size_t n = coverage.size();
-    for (std::size_t i = 0; i < n;) {
-        const std::int64_t w = coverage[i] * opacity;
-        if (w == kDenominator) {
-            std::size_t end = i + 1;
-            while (end < n && coverage[end] == 255) ++end;
-            std::memcpy(canvas + 3 * i, layerBgr + 3 * i, 3 * (end - i));
-            i = end;
-            continue;
-        }
-        if (w != 0) {
-            // Both products together stay within 255 x D and the sum below
-            // 255.5 x D < 2^32, so 32-bit arithmetic gives the same quotient.
-            const auto w32 = static_cast<std::uint32_t>(w);
-            for (std::size_t c = 0; c < 3; ++c) {
-                std::uint8_t& dst = canvas[3 * i + c];
-                const std::uint32_t n = dst * (kDenominator32 - w32) + layerBgr[3 * i + c] * w32 + kDenominator32 / 2;
-                dst = static_cast<std::uint8_t>(n / kDenominator32);
-            }
-        }
-        ++i;
-    }
-}
-
-// Draws the rows of layer index that fall inside window (document coordinates)
-// onto canvas, whose row 0 and column 0 stand for window.y0 and window.x0.
-void DrawLayer(const LayeredDocument& document, int index, const Span64& base, const Span64& window,
-               LayerImage& canvas) {
-    const Layer& layer = document.Layers(index);
-    // A NaN opacity (from a damaged file or a bad computation) draws nothing rather than garbage.
-    const double clamped = std::isnan(layer.Opacity) ? 0.0 : std::clamp(layer.Opacity, 0.0, 1.0);
-    const std::int64_t opacity = std::llround(clamped * kOpacityOne);
-    if (opacity == 0 || layer.Image.IsEmpty()) return;
-    const Span64 area = Intersect(ContributedSpan(document, index, base), window);
-    if (area.Empty()) return;
-    CheckLayerImage(layer, index);
-    const Layer* mask = nullptr;
-    if (index + 1 < document.LayersCount() && document.Layers(index + 1).IsMask) mask = &document.Layers(index + 1);
-
-    const auto count = static_cast<std::size_t>(area.x1 - area.x0);
-    std::vector<std::uint8_t> coverage(count);
-    std::vector<std::uint8_t> maskBgr(mask ? static_cast<std::size_t>(mask->Width()) * 3 : 0);
-    const bool direct = layer.Image.Format() == PixelFormat::pf24RGB;
-    std::vector<std::uint8_t> converted(direct ? 0 : static_cast<std::size_t>(layer.Width()) * 3);
-    const auto layerX0 = static_cast<std::size_t>(area.x0 - layer.PosX);
-    for (std::int64_t docY = area.y0; docY < area.y1; ++docY) {
-        RowCoverage(layer, mask, docY, area.x0, coverage, maskBgr);
-        const int layerY = static_cast<int>(docY - layer.PosY);
-        const std::uint8_t* source = layer.Image.Row(layerY);
-        if (!direct) {
-            RowToBgr(layer.Image, layerY, converted);
-            source = converted.data();
-        }
-        std::uint8_t* target = canvas.Row(static_cast<int>(docY - window.y0)) + 3 * (area.x0 - window.x0);
-        ComposeRow(source + 3 * layerX0, coverage, opacity, target);
-    }
-}
-
-// The bytes of LayerImage::Fill for pf24RGB, one row built and copied down.
-void FillCanvas(LayerImage& canvas, RgbColor colour) {
-    if (canvas.IsEmpty()) return;
-    std::uint8_t* first = canvas.Row(0);
-    for (int x = 0; x < canvas.Width(); ++x) {
-        first[3 * x] = colour.blue;
-        first[3 * x + 1] = colour.green;
-        first[3 * x + 2] = colour.red;
-    }
-    for (int y = 1; y < canvas.Height(); ++y) std::memcpy(canvas.Row(y), first, canvas.RowBytes());
-}
-
-}  // namespace
-
-PixelRect DocumentExtent(const LayeredDocument& document) {
-    Span64 extent = LayerSpan(document.Layers(0));
-    bool any = !extent.Empty();
-    for (int i = 0; i < document.LayersCount(); ++i) {
-        const Span64 span = ContributedSpan(document, i, LayerSpan(document.Layers(0)));
-        if (span.Empty()) continue;
-        if (!any) {
-            extent = span;
-            any = true;
-            continue;
-        }
-        extent = {std::min(extent.x0, span.x0), std::min(extent.y0, span.y0), std::max(extent.x1, span.x1),
-                  std::max(extent.y1, span.y1)};
-    }
-    if (!any) return PixelRect{document.Layers(0).PosX, document.Layers(0).PosY, 0, 0};
-    const std::int64_t width = extent.x1 - extent.x0;
-    const std::int64_t height = extent.y1 - extent.y0;
-    if (width > INT32_MAX || height > INT32_MAX) {
-        throw Error(ErrorKind::Limit, "the layers span " + std::to_string(width) + "x" + std::to_string(height) +
-                                          " pixels, beyond the largest picture of " + std::to_string(INT32_MAX) +
-                                          " pixels a side");
-    }
-    return PixelRect{static_cast<int>(extent.x0), static_cast<int>(extent.y0), static_cast<int>(width),
-                     static_cast<int>(height)};
-}
-
 namespace {
 
 Span64 SpanOf(const PixelRect& rect) {
@@ -203,30 +16,52 @@ Span64 SpanOf(const PixelRect& rect) {
             static_cast<std::int64_t>(rect.y) + rect.height};
 }
 
-// Layers from firstLayer up, drawn onto canvas (window in document coordinates).
-void DrawFrom(const LayeredDocument& document, int firstLayer, const Span64& base, const Span64& window,
-              LayerImage& canvas) {
-    for (int i = firstLayer; i < document.LayersCount(); ++i) {
-        const Layer& layer = document.Layers(i);
-        // A mask shapes the layer below it and is never a picture of its own.
-        if (!layer.Visible || layer.IsMask) continue;
-        DrawLayer(document, i, base, window, canvas);
+void FillRow(std::uint8_t* row, std::size_t count, const std::vector<std::uint8_t>& colour) {
+    if (count == 0) return;
+    std::memcpy(row, colour.data(), colour.size());
+    // Doubling copies: a handful of memcpy calls per row.
+    for (std::size_t done = 1; done < count;) {
+        const std::size_t n = std::min(done, count - done);
+        std::memcpy(row + done * colour.size(), row, n * colour.size());
+        done += n;
     }
 }
 
-// Layer 0 drawn onto the background-filled canvas gives back its own bytes
-// when it fills the whole extent opaquely: RGB, full opacity, every alpha
-// byte 255 and no mask above it.
-bool BaseIsTheCanvas(const LayeredDocument& document, const PixelRect& extent) {
-    const Layer& base = document.Layers(0);
-    if (!base.Visible || base.IsMask || base.Image.Format() != PixelFormat::pf24RGB || base.Image.IsEmpty()) {
+// Rows [y0, y1) of the page drawn into canvas, which already holds them in
+// pf24RGB; with fill the rows start as the background, otherwise canvas
+// already holds what the root's first children would have drawn.
+void PaintRows(const LayeredDocument& document, const DrawNode& plan, std::size_t firstChild, const PixelRect& page,
+               int y0, int y1, bool fill, LayerImage& canvas) {
+    const DrawSpace space = DocumentDrawSpace(document);
+    const std::vector<std::uint8_t> background = ColourInSpace(document.Background, space);
+    const Span64 window = SpanOf(page);
+    RowPainter painter(document, space, window);
+    const auto count = static_cast<std::size_t>(page.width);
+    std::vector<std::uint8_t> spaceRow(space == DrawSpace::Rgb ? 0 : count * SpaceChannels(space));
+    for (int y = y0; y < y1; ++y) {
+        std::uint8_t* out = canvas.Row(y - y0);
+        std::uint8_t* row = space == DrawSpace::Rgb ? out : spaceRow.data();
+        if (fill || space != DrawSpace::Rgb) FillRow(row, count, background);
+        painter.Paint(plan, firstChild, static_cast<std::int64_t>(page.y) + y, row);
+        if (space != DrawSpace::Rgb) SpaceRowToBgr(row, page.width, space, out);
+    }
+}
+
+// Layer 0 drawn onto the background-filled page gives back its own bytes when
+// it fills the whole page opaquely: RGB, drawn first and normally at full
+// opacity, every alpha byte 255, no mask on it.
+bool BaseIsThePicture(const LayeredDocument& document, const DrawNode& plan, const PixelRect& page) {
+    if (plan.children.empty()) return false;
+    const DrawNode& first = plan.children.front();
+    if (first.kind != DrawNode::Kind::Layer || first.layer != 0 || first.mask || first.mode != BlendMode::Normal ||
+        first.opacity != kOpacityOne) {
         return false;
     }
-    if (document.LayersCount() > 1 && document.Layers(1).IsMask) return false;
-    const double clamped = std::isnan(base.Opacity) ? 0.0 : std::clamp(base.Opacity, 0.0, 1.0);
-    if (std::llround(clamped * kOpacityOne) != kOpacityOne) return false;
+    if (DocumentDrawSpace(document) != DrawSpace::Rgb) return false;
+    const Layer& base = document.Layers(0);
+    if (base.Image.Format() != PixelFormat::pf24RGB) return false;
     const Span64 span = LayerSpan(base);
-    const Span64 whole = SpanOf(extent);
+    const Span64 whole = SpanOf(page);
     if (span.x0 != whole.x0 || span.y0 != whole.y0 || span.x1 != whole.x1 || span.y1 != whole.y1) return false;
     const AlphaChannel* alpha = base.Image.AlphaOrNull();
     if (alpha && (alpha->Width() != base.Width() || alpha->Height() != base.Height())) return false;
@@ -236,36 +71,44 @@ bool BaseIsTheCanvas(const LayeredDocument& document, const PixelRect& extent) {
 
 }  // namespace
 
-LayerImage DrawLayers(const LayeredDocument& document, PixelRect* extentOut) {
-    const PixelRect extent = DocumentExtent(document);
-    if (extentOut) *extentOut = extent;
-    LayerImage canvas(extent.width, extent.height, PixelFormat::pf24RGB);
-    DrawLayerRows(document, extent, 0, extent.height, canvas);
+PixelRect LayerRect(const Layer& layer) { return PixelRect{layer.PosX, layer.PosY, layer.Width(), layer.Height()}; }
+
+PixelRect DocumentPage(const LayeredDocument& document) {
+    const IOParams& params = document.Params();
+    if (params.Width > 0 && params.Height > 0) return PixelRect{0, 0, params.Width, params.Height};
+    return LayerRect(document.Layers(0));
+}
+
+LayerImage DrawLayers(const LayeredDocument& document, PixelRect* pageOut) {
+    const PixelRect page = DocumentPage(document);
+    if (pageOut) *pageOut = page;
+    return DrawLayers(document, page);
+}
+
+LayerImage DrawLayers(const LayeredDocument& document, const PixelRect& page) {
+    LayerImage canvas(page.width, page.height, PixelFormat::pf24RGB);
+    DrawLayerRows(document, page, 0, page.height, canvas);
     return canvas;
 }
 
-LayerImage DrawLayersTakingBase(LayeredDocument& document, PixelRect* extentOut) {
-    const PixelRect extent = DocumentExtent(document);
-    if (extentOut) *extentOut = extent;
-    if (!BaseIsTheCanvas(document, extent)) return DrawLayers(document);
-    const Span64 base = LayerSpan(document.Layers(0));
+LayerImage DrawLayersTakingBase(LayeredDocument& document, const PixelRect& page) {
+    const DrawNode plan = BuildDrawPlan(document);
+    if (!BaseIsThePicture(document, plan, page)) return DrawLayers(document, page);
     LayerImage canvas = std::move(document.Layers(0).Image);
     document.Layers(0).Image.Clear();
     canvas.RemoveAlpha();
     canvas.GetPalette() = Palette{};
-    DrawFrom(document, 1, base, SpanOf(extent), canvas);
+    PaintRows(document, plan, 1, page, 0, page.height, false, canvas);
     return canvas;
 }
 
-void DrawLayerRows(const LayeredDocument& document, const PixelRect& extent, int y0, int y1, LayerImage& strip) {
+void DrawLayerRows(const LayeredDocument& document, const PixelRect& page, int y0, int y1, LayerImage& strip) {
     const int rows = std::max(0, y1 - y0);
-    if (strip.Width() != extent.width || strip.Height() != rows || strip.Format() != PixelFormat::pf24RGB) {
-        strip.Allocate(extent.width, rows, PixelFormat::pf24RGB);
+    if (strip.Width() != page.width || strip.Height() != rows || strip.Format() != PixelFormat::pf24RGB) {
+        strip.Allocate(page.width, rows, PixelFormat::pf24RGB);
     }
-    FillCanvas(strip, document.Background);
-    const std::int64_t top = static_cast<std::int64_t>(extent.y) + y0;
-    const Span64 window{extent.x, top, static_cast<std::int64_t>(extent.x) + extent.width, top + rows};
-    DrawFrom(document, 0, LayerSpan(document.Layers(0)), window, strip);
+    if (strip.IsEmpty()) return;
+    PaintRows(document, BuildDrawPlan(document), 0, page, y0, y0 + rows, true, strip);
 }
 
 }  // namespace pfg

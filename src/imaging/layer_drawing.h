@@ -13,24 +13,31 @@ struct PixelRect {
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
-// The smallest rectangle holding every layer (hidden and mask layers too); a
-// Cropped layer counts only inside layer 0's rectangle.
-PixelRect DocumentExtent(const LayeredDocument& document);
+PixelRect LayerRect(const Layer& layer);
 
-// Draws all layers into a new pf24RGB canvas of the document's extent, filled
-// with the document's Background first. The flatten and the merged image of a
-// PSD save both come from here, so that they can never disagree.
-LayerImage DrawLayers(const LayeredDocument& document, PixelRect* extent = nullptr);
+// The page a document's picture shows: the canvas of the file it was loaded
+// from, or layer 0's rectangle for a document without one. Layers reaching
+// past it are cut; nothing outside it is drawn or allocated.
+PixelRect DocumentPage(const LayeredDocument& document);
+
+// Draws the document's page into a new pf24RGB picture, filled with the
+// document's Background first: masks, folders, clipping and blend modes as
+// the editor draws them. The preview, the spread thumbnail, the flatten, the
+// window's view and the merged image of a PSD save all come from here, so
+// that they can never disagree.
+LayerImage DrawLayers(const LayeredDocument& document, PixelRect* page = nullptr);
+LayerImage DrawLayers(const LayeredDocument& document, const PixelRect& page);
 
 // DrawLayers for a document about to be flattened: when layer 0 alone would
-// fill the canvas (opaque RGB covering the whole extent, no mask above it),
-// its pixels become the canvas instead of being copied, and layer 0 is left
-// empty. Otherwise the document is untouched. The pixels are DrawLayers' own.
-LayerImage DrawLayersTakingBase(LayeredDocument& document, PixelRect* extent = nullptr);
+// fill the page (opaque RGB covering exactly the page, drawn normally, no mask
+// on it), its pixels become the picture instead of being copied, and layer 0
+// is left empty. Otherwise the document is untouched. The pixels are
+// DrawLayers' own.
+LayerImage DrawLayersTakingBase(LayeredDocument& document, const PixelRect& page);
 
-// Rows [y0, y1) of the canvas DrawLayers gives for extent (the document's),
-// drawn into strip, which is made extent.width x (y1 - y0) pf24RGB when it is
-// not already: a writer can then hold a few rows instead of the whole picture.
-void DrawLayerRows(const LayeredDocument& document, const PixelRect& extent, int y0, int y1, LayerImage& strip);
+// Rows [y0, y1) of the picture DrawLayers gives for page, drawn into strip,
+// which is made page.width x (y1 - y0) pf24RGB when it is not already: a
+// writer can then hold a few rows instead of the whole picture.
+void DrawLayerRows(const LayeredDocument& document, const PixelRect& page, int y0, int y1, LayerImage& strip);
 
 }  // namespace pfg

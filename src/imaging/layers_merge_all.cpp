@@ -1,22 +1,20 @@
 #include "imaging/layers_merge_all.h"
 
-#include "imaging/layer_drawing.h"
-
 namespace pfg {
 
-void LayersMergeAll(LayeredDocument& document) {
-    if (document.LayersCount() == 1) return;
+void LayersMergeAll(LayeredDocument& document, const PixelRect& page) {
     document.SetLayersCurrent(0);
-    PixelRect extent;
-    // The canvas may be layer 0's own pixels: they are replaced just below anyway.
-    LayerImage canvas = DrawLayersTakingBase(document, &extent);
+    // The picture may be layer 0's own pixels: they are replaced just below anyway.
+    LayerImage canvas = DrawLayersTakingBase(document, page);
     // Emptied first so that clearing does not fill a picture about to be replaced.
     document.Layers(0).Image.Clear();
     document.LayersClear();
     Layer& base = document.Layers(0);
     base.Image = std::move(canvas);
-    base.PosX = extent.x;
-    base.PosY = extent.y;
+    base.PosX = page.x;
+    base.PosY = page.y;
 }
+
+void LayersMergeAll(LayeredDocument& document) { LayersMergeAll(document, DocumentPage(document)); }
 
 }  // namespace pfg

@@ -1,10 +1,15 @@
 #pragma once
 
 #include "document/layered_document.h"
+#include "imaging/layer_drawing.h"
 
 namespace pfg {
 
-// Flattens all layers into layer 0 at full size, positioned at the extent's corner.
+// Flattens all layers into layer 0, which then holds the page's picture at
+// the page's corner. A one-layer document is flattened like any other, so its
+// transparency meets the background too.
+void LayersMergeAll(LayeredDocument& document, const PixelRect& page);
+// The document's own page (DocumentPage).
 void LayersMergeAll(LayeredDocument& document);
 
 }  // namespace pfg

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <exception>
-#include <new>
 #include <limits>
+#include <new>
+#include <string>
+#include <vector>
 
 #include "document/error.h"
 #include "imaging/picture_loader.h"
@@ -59,9 +61,17 @@ bool PlacePhoto(Layer& frame, const std::filesystem::path& file, FitSide side, P
     }
     // A file that decodes to nothing leaves the frame as it was: still a valid layer.
     if (photo.Image.IsEmpty()) return true;
+    // The photo takes the frame's place in the stack: how the frame meets the
+    // layers below it (blend mode, clipping, enclosing folders) stays.
+    std::string blendMode = std::move(frame.BlendMode);
+    const bool clipped = frame.Clipped;
+    std::vector<LayerGroup> groups = std::move(frame.Groups);
     frame.Assign(photo);
     frame.PosX = posX;
     frame.PosY = posY;
+    frame.BlendMode = std::move(blendMode);
+    frame.Clipped = clipped;
+    frame.Groups = std::move(groups);
     return true;
 }
 

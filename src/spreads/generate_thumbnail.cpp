@@ -113,7 +113,8 @@ bool Compose(SpreadHooks& hooks, const std::filesystem::path& installFolder, con
     PutBackground(document, paths.background, hooks);
     hooks.FitView();
     hooks.ProcessMessages();
-    LayersMergeAll(document);
+    // The thumbnail is the spread page, layer 0: what reaches past it is cut.
+    LayersMergeAll(document, LayerRect(document.Layers(0)));
     hooks.ProcessMessages();
     SavePreviewJpeg(document, paths.thumbnail);
     hooks.ProcessMessages();

@@ -49,55 +49,60 @@ Layer& AddMask(LayeredDocument& doc, int x, int y, int w, int h, std::uint8_t gr
     return ref;
 }
 
-TEST(DocumentExtent, CoversHiddenAndMaskLayersAndCropsCroppedOnes) {
+TEST(DocumentPage, IsTheLoadedCanvasOrElseLayerZero) {
+    LayeredDocument doc = BaseDocument();
+    doc.Layers(0).PosX = 3;
+    AddLayer(doc, -5, 2, 20, 20, kPhoto);
+    EXPECT_EQ(DocumentPage(doc), (PixelRect{3, 0, 6, 4}));
+    doc.Params().Width = 9;
+    doc.Params().Height = 7;
+    EXPECT_EQ(DocumentPage(doc), (PixelRect{0, 0, 9, 7}));
+}
+
+TEST(DrawLayers, LayersReachingPastThePageAreCut) {
     struct Case {
         const char* name;
         int x, y, w, h;
-        bool visible, cropped, mask;
-        PixelRect want;
+        bool visible;
     };
     const Case cases[] = {
-        {"inside", 1, 1, 2, 2, true, false, false, {0, 0, 6, 4}},
-        {"below layer 0", 2, 2, 3, 5, true, false, false, {0, 0, 6, 7}},
-        {"hidden, to the left", -3, 0, 2, 2, false, false, false, {-3, 0, 9, 4}},
-        {"mask above", 0, -2, 1, 1, false, false, true, {0, -2, 6, 6}},
-        {"cropped over the right edge", 4, 1, 10, 10, true, true, false, {0, 0, 6, 4}},
-        {"cropped wholly outside", 20, 20, 3, 3, true, true, false, {0, 0, 6, 4}},
+        {"below layer 0", 4, 3, 2, 3, true},
+        {"hidden, to the left", -3, 0, 2, 2, false},
+        {"far away", 20000, 20000, 1, 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LayeredDocument doc = BaseDocument();
-        if (c.mask) {
-            AddLayer(doc, 0, 0, 2, 2, kPhoto);
-            AddMask(doc, c.x, c.y, c.w, c.h, 255);
-        } else {
-            Layer& layer = AddLayer(doc, c.x, c.y, c.w, c.h, kPhoto);
-            layer.Visible = c.visible;
-            layer.Cropped = c.cropped;
-        }
-        EXPECT_EQ(DocumentExtent(doc), c.want);
+        AddLayer(doc, c.x, c.y, c.w, c.h, kPhoto).Visible = c.visible;
+        PixelRect page;
+        const LayerImage canvas = DrawLayers(doc, &page);
+        EXPECT_EQ(page, (PixelRect{0, 0, 6, 4}));
+        ASSERT_EQ(canvas.Width(), 6);
+        ASSERT_EQ(canvas.Height(), 4);
+        EXPECT_FALSE(canvas.HasAlpha());
+        EXPECT_EQ(PixelAt(canvas, 0, 0), kBase);
+        EXPECT_EQ(PixelAt(canvas, 5, 3), c.visible && c.x < 6 ? kPhoto : kBase);
     }
 }
 
-TEST(DrawLayers, AreaBeyondLayerZeroShowsTheBackground) {
+TEST(DrawLayers, CanvasBeyondLayerZeroShowsTheBackground) {
     LayeredDocument doc = BaseDocument();
-    AddLayer(doc, 4, 3, 2, 3, kPhoto);  // two rows below layer 0
-    PixelRect extent;
-    const LayerImage canvas = DrawLayers(doc, &extent);
-    EXPECT_EQ(extent, (PixelRect{0, 0, 6, 6}));
-    ASSERT_EQ(canvas.Width(), 6);
-    ASSERT_EQ(canvas.Height(), 6);
-    EXPECT_FALSE(canvas.HasAlpha());
-    EXPECT_EQ(PixelAt(canvas, 0, 0), kBase);
-    EXPECT_EQ(PixelAt(canvas, 0, 5), kBackground);
-    EXPECT_EQ(PixelAt(canvas, 5, 5), kPhoto);
+    doc.Params().Width = 7;
+    doc.Params().Height = 5;
+    AddLayer(doc, 5, 4, 4, 4, kPhoto);
+    const LayerImage canvas = DrawLayers(doc);
+    ASSERT_EQ(canvas.Width(), 7);
+    ASSERT_EQ(canvas.Height(), 5);
+    EXPECT_EQ(PixelAt(canvas, 6, 0), kBackground);
+    EXPECT_EQ(PixelAt(canvas, 6, 4), kPhoto);
 }
 
 TEST(DrawLayers, CroppedLayerShowsOnlyInsideLayerZero) {
     LayeredDocument doc = BaseDocument();
     doc.Layers(0).PosX = 2;  // layer 0 covers x 2..7
+    doc.Params().Width = 8;  // a canvas wider than layer 0 shows the crop
+    doc.Params().Height = 4;
     AddLayer(doc, 0, 0, 4, 2, kPhoto).Cropped = true;
-    AddLayer(doc, 0, 3, 1, 1, kBase);  // widens the picture to the left so the crop is visible
     const LayerImage canvas = DrawLayers(doc);
     EXPECT_EQ(PixelAt(canvas, 1, 0), kBackground);  // document x 1: outside layer 0
     EXPECT_EQ(PixelAt(canvas, 2, 0), kPhoto);
@@ -121,18 +126,6 @@ TEST(DrawLayers, MaskShapesTheLayerBelowIt) {
     EXPECT_EQ(PixelAt(canvas, 4, 0), kBase);
 }
 
-TEST(DrawLayers, CoverageIsTheSmallerOfAlphaAndMask) {
-    LayeredDocument doc = BaseDocument();
-    Layer& photo = AddLayer(doc, 0, 0, 2, 1, RgbColor{255, 255, 255});
-    photo.Image.Alpha().Row(0)[0] = 51;  // alpha below the mask
-    photo.Image.Alpha().SetFull(false);
-    Layer& mask = AddMask(doc, 0, 0, 2, 1, 102);  // mask below the alpha at x 1
-    mask.Image.Row(0)[0] = 255;
-    const LayerImage canvas = DrawLayers(doc);
-    EXPECT_EQ(PixelAt(canvas, 0, 0).red, 10 + 245 * 51 / 255);   // 59
-    EXPECT_EQ(PixelAt(canvas, 1, 0).red, 10 + 245 * 102 / 255);  // 108
-}
-
 TEST(DrawLayers, AllBlackMaskShowsNothingAndNoMaskShowsAll) {
     LayeredDocument masked = BaseDocument();
     AddLayer(masked, 0, 0, 6, 4, kPhoto);
@@ -142,15 +135,6 @@ TEST(DrawLayers, AllBlackMaskShowsNothingAndNoMaskShowsAll) {
     LayeredDocument open = BaseDocument();
     AddLayer(open, 0, 0, 6, 4, kPhoto);
     EXPECT_EQ(DrawLayers(open).Pixels(), SolidImage(6, 4, kPhoto).Pixels());
-}
-
-TEST(DrawLayers, HiddenLayerWidensButIsNotDrawn) {
-    LayeredDocument doc = BaseDocument();
-    AddLayer(doc, 0, 0, 6, 6, kPhoto).Visible = false;
-    const LayerImage canvas = DrawLayers(doc);
-    ASSERT_EQ(canvas.Height(), 6);
-    EXPECT_EQ(PixelAt(canvas, 2, 2), kBase);
-    EXPECT_EQ(PixelAt(canvas, 2, 5), kBackground);
 }
 
 TEST(DrawLayers, OpacityScalesCoverage) {
@@ -191,38 +175,56 @@ TEST(DrawLayers, OtherPixelFormatsAreDrawnConverted) {
     EXPECT_EQ(PixelAt(canvas, 0, 1), kBase);
 }
 
-TEST(LayersMergeAll, OneLayerIsLeftAsItIs) {
+TEST(LayersMergeAll, OneLayerIsFlattenedOverTheBackground) {
     LayeredDocument doc = BaseDocument();
-    doc.Layers(0).PosX = 5;
-    doc.Layers(0).Opacity = 0.5;
-    doc.Layers(0).Image.Alpha();
+    Layer& base = doc.Layers(0);
+    base.Opacity = 0.5;
+    std::fill(base.Image.Alpha().Data().begin(), base.Image.Alpha().Data().end(), 0);
+    base.Image.Alpha().SetFull(false);
+    base.Image.Alpha().Row(0)[0] = 255;
     LayersMergeAll(doc);
-    EXPECT_EQ(doc.Layers(0).PosX, 5);
-    EXPECT_DOUBLE_EQ(doc.Layers(0).Opacity, 0.5);
-    EXPECT_TRUE(doc.Layers(0).Image.HasAlpha());
-    EXPECT_FALSE(doc.Layers(0).Locked);
+    const Layer& flat = doc.Layers(0);
+    EXPECT_FALSE(flat.Image.HasAlpha());
+    EXPECT_DOUBLE_EQ(flat.Opacity, 1.0);
+    EXPECT_EQ(PixelAt(flat.Image, 1, 0), kBackground);
+    // Half of kBase over the background: 222 + (10 - 222) / 2 = 116, 227 - 103.5 = 123.5, 243 - 106.5 = 136.5
+    EXPECT_EQ(PixelAt(flat.Image, 0, 0), (RgbColor{116, 124, 137}));
 }
 
-TEST(LayersMergeAll, LeavesTheDrawnPictureInLayerZeroAtTheExtentCorner) {
+TEST(LayersMergeAll, LeavesThePagesPictureInLayerZero) {
     LayeredDocument doc = BaseDocument();
+    doc.Layers(0).PosX = -2;
+    doc.Layers(0).PosY = -1;
     AddLayer(doc, -2, -1, 3, 2, kPhoto).Opacity = 0.99;
     AddLayer(doc, 4, 2, 3, 3, kPhoto);
     AddMask(doc, 4, 2, 1, 1, 255);
     doc.SetLayersCurrent(2);
-    PixelRect extent;
-    const LayerImage expected = DrawLayers(doc, &extent);
+    PixelRect page;
+    const LayerImage expected = DrawLayers(doc, &page);
     LayersMergeAll(doc);
     ASSERT_EQ(doc.LayersCount(), 1);
     EXPECT_EQ(doc.LayersCurrent(), 0);
     const Layer& base = doc.Layers(0);
     EXPECT_EQ(base.PosX, -2);
     EXPECT_EQ(base.PosY, -1);
-    EXPECT_EQ(base.Width(), 9);
-    EXPECT_EQ(base.Height(), 6);
+    EXPECT_EQ(base.Width(), 6);
+    EXPECT_EQ(base.Height(), 4);
     EXPECT_EQ(base.Image.Pixels(), expected.Pixels());
     EXPECT_FALSE(base.Image.HasAlpha());
     EXPECT_TRUE(base.Locked);  // as LayersClear leaves it
     EXPECT_DOUBLE_EQ(base.Opacity, 1.0);
+}
+
+// A 1 KB file can place a 1 x 1 layer at (20000, 20000); the picture must
+// still be the page and nothing of that size may be allocated.
+TEST(LayersMergeAll, AFarLayerDoesNotGrowThePicture) {
+    LayeredDocument doc = BaseDocument();
+    doc.Params().Width = 6;
+    doc.Params().Height = 4;
+    AddLayer(doc, 20000, 20000, 1, 1, kPhoto);
+    LayersMergeAll(doc);
+    EXPECT_EQ(doc.Layers(0).Width(), 6);
+    EXPECT_EQ(doc.Layers(0).Height(), 4);
 }
 
 }  // namespace
