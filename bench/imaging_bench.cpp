@@ -42,27 +42,27 @@ BENCHMARK(BM_PhotoCopy)->Unit(benchmark::kMillisecond);
 
 void BM_Flatten(benchmark::State& state) {
     const LayeredDocument& page = FilledPage();
-    PixelRect extent;
+    PixelRect area;
     for (auto _ : state) {
-        LayerImage canvas = DrawLayers(page, &extent);
+        LayerImage canvas = DrawLayers(page, &area);
         benchmark::DoNotOptimize(canvas.Pixels().data());
     }
-    state.SetItemsProcessed(state.iterations() * std::int64_t{extent.width} * extent.height);
+    state.SetItemsProcessed(state.iterations() * std::int64_t{area.width} * area.height);
 }
 BENCHMARK(BM_Flatten)->Unit(benchmark::kMillisecond);
 
 // The merged image of a save, drawn 64 rows at a time as the writer asks for it.
 void BM_FlattenInStrips(benchmark::State& state) {
     const LayeredDocument& page = FilledPage();
-    const PixelRect extent = DocumentExtent(page);
+    const PixelRect area = DocumentPage(page);
     LayerImage strip;
     for (auto _ : state) {
-        for (int y0 = 0; y0 < extent.height; y0 += 64) {
-            DrawLayerRows(page, extent, y0, std::min(extent.height, y0 + 64), strip);
+        for (int y0 = 0; y0 < area.height; y0 += 64) {
+            DrawLayerRows(page, area, y0, std::min(area.height, y0 + 64), strip);
             benchmark::DoNotOptimize(strip.Pixels().data());
         }
     }
-    state.SetItemsProcessed(state.iterations() * std::int64_t{extent.width} * extent.height);
+    state.SetItemsProcessed(state.iterations() * std::int64_t{area.width} * area.height);
 }
 BENCHMARK(BM_FlattenInStrips)->Unit(benchmark::kMillisecond);
 
