@@ -76,17 +76,17 @@ TEST_F(ThumbnailTest, SpreadHasLayerZeroSizeWhateverTheBackground) {
     }
 }
 
-TEST_F(ThumbnailTest, PhotoBelowLayerZeroMakesItTaller) {
-    // A 150x150 photo fitted to a 150-wide frame at y 100 ends at 250, 50 below layer 0.
+TEST_F(ThumbnailTest, PhotoBelowLayerZeroIsCut) {
+    // A 150x150 photo fitted to a 150-wide frame at y 100 ends at 250, 50 below
+    // layer 0: the thumbnail is still the spread page, layer 0.
     AddPhotos(150, 150, 20, 40);
     const auto paths = Paths({SolidLayer(0, 0, 300, 200, kWhite), SolidLayer(20, 100, 150, 100, kRed, kLandscapeFrame)},
                              {test::TransparentLayer(300, 200)});
     const LayerImage thumbnail = Generate(paths);
     EXPECT_TRUE(hooks_.messages.empty());
     EXPECT_EQ(thumbnail.Width(), 300);
-    EXPECT_EQ(thumbnail.Height(), 250);
-    EXPECT_TRUE(ColorNear(thumbnail, 90, 240, kGreen));  // the photo, unmasked
-    EXPECT_TRUE(ColorNear(thumbnail, 250, 240, kGray));  // the spread's background colour
+    EXPECT_EQ(thumbnail.Height(), 200);
+    EXPECT_TRUE(ColorNear(thumbnail, 90, 190, kGreen));  // the photo, unmasked, up to the page's edge
 }
 
 // Left frame at (10,10) 80x60, right frame at (150,20) 60x120, photos of the frames' own size.
