@@ -13,6 +13,8 @@
 namespace pfg {
 namespace {
 
+using test::AddLayer;
+using test::AddMask;
 using test::PixelAt;
 using test::SolidImage;
 
@@ -25,25 +27,6 @@ Layer& Add(LayeredDocument& doc, std::unique_ptr<Layer> layer) {
     Layer& ref = *layer;
     doc.LayersInsert(doc.LayersCount(), std::move(layer));
     return ref;
-}
-
-Layer& AddLayer(LayeredDocument& doc, int x, int y, int w, int h, RgbColor color) {
-    auto layer = std::make_unique<Layer>();
-    layer->Image = SolidImage(w, h, color);
-    layer->PosX = x;
-    layer->PosY = y;
-    return Add(doc, std::move(layer));
-}
-
-Layer& AddMask(LayeredDocument& doc, int x, int y, int w, int h, std::uint8_t grey) {
-    auto mask = std::make_unique<Layer>();
-    mask->Image.Allocate(w, h, PixelFormat::pf8g);
-    std::fill(mask->Image.Pixels().begin(), mask->Image.Pixels().end(), grey);
-    mask->PosX = x;
-    mask->PosY = y;
-    mask->IsMask = true;
-    mask->Visible = false;
-    return Add(doc, std::move(mask));
 }
 
 void SetAlpha(Layer& layer, int x, int y, std::uint8_t a) {

@@ -2,12 +2,37 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <functional>
 #include <iterator>
 #include <stdexcept>
 
 namespace pfg::test {
+
+Layer& AddLayer(LayeredDocument& doc, int x, int y, int w, int h, RgbColor color) {
+    auto layer = std::make_unique<Layer>();
+    layer->Image = SolidImage(w, h, color);
+    layer->PosX = x;
+    layer->PosY = y;
+    Layer& ref = *layer;
+    doc.LayersInsert(doc.LayersCount(), std::move(layer));
+    return ref;
+}
+
+Layer& AddMask(LayeredDocument& doc, int x, int y, int w, int h, std::uint8_t grey) {
+    auto mask = std::make_unique<Layer>();
+    mask->Image.Allocate(w, h, PixelFormat::pf8g);
+    std::fill(mask->Image.Pixels().begin(), mask->Image.Pixels().end(), grey);
+    mask->PosX = x;
+    mask->PosY = y;
+    mask->IsMask = true;
+    mask->Visible = false;
+    Layer& ref = *mask;
+    doc.LayersInsert(doc.LayersCount(), std::move(mask));
+    return ref;
+}
 
 LayerImage SolidImage(int width, int height, RgbColor color) {
     LayerImage image(width, height, PixelFormat::pf24RGB);

@@ -19,6 +19,11 @@ using Bytes = std::vector<std::uint8_t>;
 LayerImage SolidImage(int width, int height, RgbColor color);
 RgbColor PixelAt(const LayerImage& image, int x, int y);  // pf24RGB only
 
+// A layer of one colour put on top of the document; returns it.
+Layer& AddLayer(LayeredDocument& doc, int x, int y, int w, int h, RgbColor color);
+// A hidden pf8g mask layer put on top (so it shapes the layer below), every value `grey`.
+Layer& AddMask(LayeredDocument& doc, int x, int y, int w, int h, std::uint8_t grey);
+
 // An APPn or other marker segment of a JPEG file, in file order, up to SOS.
 struct Segment {
     int marker = 0;  // 0xE0 for APP0 ...

@@ -10,6 +10,8 @@
 namespace pfg {
 namespace {
 
+using test::AddLayer;
+using test::AddMask;
 using test::PixelAt;
 using test::SolidImage;
 
@@ -23,30 +25,6 @@ LayeredDocument BaseDocument() {
     doc.Background = kBackground;
     doc.Layers(0).Image = SolidImage(6, 4, kBase);
     return doc;
-}
-
-Layer& AddLayer(LayeredDocument& doc, int x, int y, int w, int h, RgbColor color) {
-    auto layer = std::make_unique<Layer>();
-    layer->Image = SolidImage(w, h, color);
-    layer->PosX = x;
-    layer->PosY = y;
-    Layer& ref = *layer;
-    doc.LayersInsert(doc.LayersCount(), std::move(layer));
-    return ref;
-}
-
-// A hidden pf8g mask layer above the last one, every value `grey`.
-Layer& AddMask(LayeredDocument& doc, int x, int y, int w, int h, std::uint8_t grey) {
-    auto mask = std::make_unique<Layer>();
-    mask->Image.Allocate(w, h, PixelFormat::pf8g);
-    std::fill(mask->Image.Pixels().begin(), mask->Image.Pixels().end(), grey);
-    mask->PosX = x;
-    mask->PosY = y;
-    mask->IsMask = true;
-    mask->Visible = false;
-    Layer& ref = *mask;
-    doc.LayersInsert(doc.LayersCount(), std::move(mask));
-    return ref;
 }
 
 TEST(DocumentPage, IsTheLoadedCanvasOrElseLayerZero) {
