@@ -123,6 +123,31 @@ TEST(PsdCli, FlattenWritesByExtension) {
     EXPECT_TRUE(fs::exists(dir / "flat.jpg"));
 }
 
+// A tiny file whose one layer sits at (20000, 20000): the picture is still the
+// 4 x 3 canvas, drawn at once, not a 20001-pixel square.
+TEST(PsdCli, FlattenIsTheCanvasWhereverTheLayersLie) {
+    test::TempDir dir;
+    TestPsd psd;
+    psd.columns = 4;
+    psd.rows = 3;
+    psd.merged = test::RawComposite({test::Rows(4, 3, 10), test::Rows(4, 3, 20), test::Rows(4, 3, 30)});
+    TestLayer far;
+    far.top = far.left = 20000;
+    far.bottom = far.right = 20001;
+    for (std::int16_t id : {0, 1, 2}) far.channels.push_back({id, test::RawPlane(test::Rows(1, 1, 255))});
+    psd.layers = {far};
+    const Bytes bytes = test::BuildPsd(psd);
+    const fs::path file = dir / "far.psd";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    ASSERT_EQ(RunCli("flatten " + Quote(file) + " " + Quote(dir / "far.png")).status, 0);
+    std::ifstream in(dir / "far.png", std::ios::binary);
+    const LayerImage flat =
+        DecodePng(Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, "far.png");
+    EXPECT_EQ(flat.Width(), 4);
+    EXPECT_EQ(flat.Height(), 3);
+}
+
 TEST(PsdCli, ErrorsNameTheFileAndUseTheExitStatuses) {
     test::TempDir dir;
     const fs::path file = WriteTemplate(dir);
