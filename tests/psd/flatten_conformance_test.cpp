@@ -50,7 +50,7 @@ std::vector<std::string> Cells(const std::string& line) {
 }
 
 // The manifest's documents written by Photoshop, with layers and a composite
-// it measured as real (it names the one whose flag says otherwise).
+// their version resource does not call a placeholder.
 std::vector<std::string> ChosenDocuments(const fs::path& manifest) {
     std::ifstream in(manifest);
     std::vector<std::string> chosen;
@@ -63,7 +63,7 @@ std::vector<std::string> ChosenDocuments(const fs::path& manifest) {
         const bool photoshop =
             c[14].find("Adobe Photoshop") != std::string::npos && c[14].find("Affinity") == std::string::npos;
         const bool layered = c[9].rfind("0", 0) != 0;
-        const bool real = c[13].find("hasRealMergedData=0") == std::string::npos || name == "ag_lantern_hidden.psd";
+        const bool real = c[13].find("hasRealMergedData=0") == std::string::npos;
         if (photoshop && layered && real && std::find(chosen.begin(), chosen.end(), name) == chosen.end()) {
             chosen.push_back(name);
         }
