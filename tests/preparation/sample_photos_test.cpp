@@ -151,6 +151,28 @@ TEST_F(SamplePhotos, SizesPhotoToFrameAtItsTopLeftCorner) {
     }
 }
 
+// The photo takes the frame's place in the stack: how it meets the layers
+// below stays (a multiply frame in a folder, clipped to the layer under it).
+TEST_F(SamplePhotos, PhotoKeepsTheFramesBlendModeClippingAndFolders) {
+    const SamplePhotoList list = MakeList(dir_ / "keep", 1, 12, 8);
+    LayeredDocument document = FramesDocument(0, 1.0);
+    Layer& frame = AddFrame(document, 12, 8, 0.99);
+    frame.BlendMode = "mul ";
+    frame.Clipped = true;
+    LayerGroup folder;
+    folder.Id = 4;
+    folder.Name = "Version A";
+    folder.BlendMode = "norm";
+    frame.Groups = {folder};
+    RandomSource random(1);
+    PlaceSamplePhotos(document, list, list, PhotoFilter::NearestNeighbour, random, damage_);
+    const Layer& filled = document.Layers(1);
+    EXPECT_EQ(PhotoIn(filled), 0);
+    EXPECT_EQ(filled.BlendMode, "mul ");
+    EXPECT_TRUE(filled.Clipped);
+    EXPECT_EQ(filled.Groups, std::vector<LayerGroup>{folder});
+}
+
 TEST_F(SamplePhotos, FillsOnlyVisibleMarkedLayersAboveLayerZero) {
     const SamplePhotoList list = MakeList(dir_ / "one", 1, 6, 4);
     LayeredDocument document = FramesDocument(0, 1.0);
