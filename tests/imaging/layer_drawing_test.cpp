@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 
 #include "imaging/layers_merge_all.h"
@@ -151,6 +152,33 @@ TEST(DrawLayers, OtherPixelFormatsAreDrawnConverted) {
     const LayerImage canvas = DrawLayers(doc);
     EXPECT_EQ(PixelAt(canvas, 1, 1), (RgbColor{90, 90, 90}));
     EXPECT_EQ(PixelAt(canvas, 0, 1), kBase);
+}
+
+// The merged image of a save is drawn a few rows at a time: every rule must
+// give the same rows in strips as at once.
+TEST(DrawLayerRows, StripsGiveTheWholePicturesRows) {
+    LayeredDocument doc = BaseDocument();
+    doc.Params().Width = 6;
+    doc.Params().Height = 5;
+    LayerGroup folder;
+    folder.Id = 1;
+    folder.BlendMode = "scrn";
+    folder.Opacity = 200;
+    Layer& base = AddLayer(doc, 1, -1, 4, 5, kPhoto);
+    base.Groups = {folder};
+    AddMask(doc, 2, 0, 2, 3, 90).MaskDefaultColor = 255;
+    Layer& clipped = AddLayer(doc, 0, 1, 6, 2, RgbColor{40, 90, 250});
+    clipped.Clipped = true;
+    clipped.BlendMode = "over";
+    clipped.Groups = {folder};
+    const LayerImage whole = DrawLayers(doc);
+    LayerImage strip;
+    for (int y0 = 0; y0 < 5; y0 += 2) {
+        DrawLayerRows(doc, DocumentPage(doc), y0, std::min(5, y0 + 2), strip);
+        for (int y = y0; y < std::min(5, y0 + 2); ++y) {
+            EXPECT_EQ(0, std::memcmp(strip.Row(y - y0), whole.Row(y), whole.RowBytes())) << "row " << y;
+        }
+    }
 }
 
 TEST(LayersMergeAll, OneLayerIsFlattenedOverTheBackground) {
