@@ -13,14 +13,7 @@
 namespace pfg {
 namespace {
 
-using test::AddLayer;
-using test::AddMask;
-using test::PixelAt;
-using test::SolidImage;
-
-constexpr RgbColor kBackground{222, 227, 243};
-constexpr RgbColor kBase{10, 20, 30};
-constexpr RgbColor kPhoto{200, 150, 100};
+using namespace test;
 constexpr RgbColor kWhite{255, 255, 255};
 
 Layer& Add(LayeredDocument& doc, std::unique_ptr<Layer> layer) {

@@ -19,6 +19,12 @@ using Bytes = std::vector<std::uint8_t>;
 LayerImage SolidImage(int width, int height, RgbColor color);
 RgbColor PixelAt(const LayerImage& image, int x, int y);  // pf24RGB only
 
+// The drawing tests' colours: the view's background, layer 0 and a photo,
+// far enough apart that every rule shows in each channel.
+constexpr RgbColor kBackground{222, 227, 243};
+constexpr RgbColor kBase{10, 20, 30};
+constexpr RgbColor kPhoto{200, 150, 100};
+
 // A layer of one colour put on top of the document; returns it.
 Layer& AddLayer(LayeredDocument& doc, int x, int y, int w, int h, RgbColor color);
 // A hidden pf8g mask layer put on top (so it shapes the layer below), every value `grey`.

@@ -11,14 +11,7 @@
 namespace pfg {
 namespace {
 
-using test::AddLayer;
-using test::AddMask;
-using test::PixelAt;
-using test::SolidImage;
-
-constexpr RgbColor kBackground{222, 227, 243};
-constexpr RgbColor kBase{10, 20, 30};
-constexpr RgbColor kPhoto{200, 150, 100};
+using namespace test;
 
 // Layer 0 of 6 x 4 at (0, 0) in kBase; further layers are added by the tests.
 LayeredDocument BaseDocument() {
