@@ -38,10 +38,6 @@ BlendMode BlendModeFromKey(std::string_view key) {
     return BlendMode::Normal;
 }
 
-bool IsDrawnBlendKey(std::string_view key) {
-    return key == "pass" || std::any_of(kKeys.begin(), kKeys.end(), [key](const auto& k) { return k.first == key; });
-}
-
 float BlendChannel(BlendMode mode, float b, float s) {
     switch (mode) {
         case BlendMode::Normal: return s;

@@ -6,7 +6,7 @@ namespace pfg {
 
 // The separable blend modes a layer or folder can use. Keys are the stored
 // four-character ones; a key we do not draw (dissolve, the hue modes, ...)
-// draws as Normal and is reported by IsDrawnBlendKey.
+// draws as Normal.
 enum class BlendMode {
     Normal,
     Multiply,
@@ -25,8 +25,6 @@ enum class BlendMode {
 };
 
 BlendMode BlendModeFromKey(std::string_view key);
-// True for "norm", "pass" and every key BlendModeFromKey knows.
-bool IsDrawnBlendKey(std::string_view key);
 
 // B(backdrop, source) for one channel, both in 0..1, by the editor's formulas.
 float BlendChannel(BlendMode mode, float backdrop, float source);

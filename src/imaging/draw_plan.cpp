@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "imaging/layer_coverage.h"
 
@@ -132,20 +131,6 @@ DrawNode BuildDrawPlan(const LayeredDocument& document) {
     }
     Prune(root);
     return root;
-}
-
-int CountUndrawnBlendModes(const LayeredDocument& document) {
-    int count = 0;
-    std::set<int> folders;
-    for (int i = 0; i < document.LayersCount(); ++i) {
-        const Layer& layer = document.Layers(i);
-        if (layer.IsMask) continue;
-        count += !IsDrawnBlendKey(layer.BlendMode);
-        for (const LayerGroup& group : layer.Groups) {
-            if (folders.insert(group.Id).second) count += !IsDrawnBlendKey(group.BlendMode);
-        }
-    }
-    return count;
 }
 
 }  // namespace pfg

@@ -47,9 +47,4 @@ struct DrawNode {
 // left out. A Cropped layer's span is cut to layer 0's rectangle.
 DrawNode BuildDrawPlan(const LayeredDocument& document);
 
-// Layers and folders whose blend mode is drawn as normal because we do not
-// draw it by its own formula (dissolve, the hue modes, ...): a sign that the
-// picture differs from the editor's.
-int CountUndrawnBlendModes(const LayeredDocument& document);
-
 }  // namespace pfg

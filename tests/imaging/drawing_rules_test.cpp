@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "imaging/colour_math.h"
-#include "imaging/draw_plan.h"
 #include "imaging/layer_drawing.h"
 #include "imaging_fixtures.h"
 
@@ -280,19 +279,6 @@ TEST(DrawingRule, RgbPhotoInACmykDocumentIsConvertedIntoIt) {
     const LayerImage canvas = DrawLayers(doc);
     EXPECT_EQ(PixelAt(canvas, 1, 1), kPhoto);
     EXPECT_EQ(PixelAt(canvas, 0, 1), kWhite);
-}
-
-TEST(DrawingRule, ModesDrawnAsNormalAreCountedOncePerLayerOrFolder) {
-    LayeredDocument doc;
-    doc.Layers(0).Image = SolidImage(2, 2, kBase);
-    AddLayer(doc, 0, 0, 1, 1, kPhoto).BlendMode = "hue ";
-    AddMask(doc, 0, 0, 1, 1, 255).BlendMode = "diss";  // a mask's key means nothing
-    for (const char* mode : {"mul ", "norm"}) {
-        Layer& member = AddLayer(doc, 0, 0, 1, 1, kPhoto);
-        member.BlendMode = mode;
-        member.Groups = {Group(1, "pass"), Group(2, "lum ")};
-    }
-    EXPECT_EQ(CountUndrawnBlendModes(doc), 2);
 }
 
 }  // namespace
