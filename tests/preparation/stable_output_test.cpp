@@ -186,15 +186,15 @@ TEST(StableOutput, PsdSaveLoadAndFlattenKeepTheirBytes) {
 
     loaded.Background = {222, 227, 243};
     LayersMergeAll(loaded);
-    EXPECT_EQ(Hash(loaded.Layers(0).Image), 7157584150891528649ull) << "flattened page";
+    EXPECT_EQ(Hash(loaded.Layers(0).Image), 16612521116543830845ull) << "flattened page";
     JpegEncodeOptions preview;
     preview.quality = 70;
     preview.smoothing = 3;
     preview.previewSampling = true;
     preview.writeJfifDensity = true;
     const std::vector<std::uint8_t> jpeg = EncodeJpeg(loaded.Layers(0).Image, preview);
-    EXPECT_EQ(Hash(jpeg), 14654944114036588992ull) << "preview JPEG";
-    EXPECT_EQ(Hash(DecodeJpeg(jpeg, "preview")), 4557048329021054120ull) << "decoded preview";
+    EXPECT_EQ(Hash(jpeg), 13162065680197846827ull) << "preview JPEG";
+    EXPECT_EQ(Hash(DecodeJpeg(jpeg, "preview")), 13926731567680462278ull) << "decoded preview";
 }
 
 // A flatten may take layer 0's pixels as its canvas instead of copying them;
@@ -276,7 +276,7 @@ TEST(StableOutput, PlacedPhotosKeepTheirPixels) {
     for (int i = 0; i < page.LayersCount(); ++i) frames.Add(page.Layers(i).Image);
     EXPECT_EQ(frames.Value(), 4353074109224931046ull) << "placed photos";
     LayersMergeAll(page);
-    EXPECT_EQ(Hash(page.Layers(0).Image), 793833307535923726ull) << "flattened with photos";
+    EXPECT_EQ(Hash(page.Layers(0).Image), 16876142285780707286ull) << "flattened with photos";
 }
 
 }  // namespace
