@@ -19,6 +19,12 @@ public:
     // The closing counts, after the final message (which carries them too):
     // a window keeps them in its status line; a console has printed them.
     virtual void ShowSummary(std::string_view summary) { SetStatus(summary); }
+    // The end of a batch that ran items: the final message, then the summary.
+    // A window that collected failures along the way lists them here.
+    virtual void ShowClosing(std::string_view message, std::string_view summary) {
+        ShowMessage(message);
+        ShowSummary(summary);
+    }
 };
 
 }  // namespace pfg

@@ -240,8 +240,7 @@ private:
         const std::filesystem::path output = std::filesystem::absolute(inputs_.installFolder / "Output", ec);
         const BatchClosing closing = CloseBatch(
             tally_, kPrepareWords, total_, (ec ? inputs_.installFolder / "Output" : output).lexically_normal(), failure);
-        hooks_.ShowMessage(closing.message);
-        hooks_.ShowSummary(closing.status);
+        hooks_.ShowClosing(closing.message, closing.status);
     }
 
     void ResumeView() {

@@ -107,6 +107,9 @@ public:
     void MarkRightItem(int index, bool selected) override { hooks_.MarkRightItem(index, selected); }
     void FitView() override { hooks_.FitView(); }
     void ShowSummary(std::string_view summary) override { hooks_.ShowSummary(summary); }
+    void ShowClosing(std::string_view message, std::string_view summary) override {
+        hooks_.ShowClosing(message, summary);
+    }
     LayeredDocument& SpreadDocument() override { return hooks_.SpreadDocument(); }
 
 private:
@@ -200,8 +203,7 @@ private:
         const fs::path output = fs::absolute(outputFolder_, ec);
         const BatchClosing closing =
             CloseBatch(tally_, kSpreadWords, plans_.size(), (ec ? outputFolder_ : output).lexically_normal(), failure);
-        hooks_.ShowMessage(closing.message);
-        hooks_.ShowSummary(closing.status);
+        hooks_.ShowClosing(closing.message, closing.status);
     }
 
     void MarkStart(const PairPlan& plan) {
