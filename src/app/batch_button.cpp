@@ -32,7 +32,10 @@ bool BatchButton::MayClose(QWidget& window) {
     return false;
 }
 
-// The batch finishes the item in hand, then ends with its summary.
+void BatchButton::AskToStop(QWidget& window) {
+    if (running_ && !stop_ && AskModalQuestion(&window, kStopOnlyQuestion) && running_) RequestStop();
+}
+
 void BatchButton::RequestStop() {
     stop_ = true;
     button_.setText("Stopping");

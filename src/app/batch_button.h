@@ -26,9 +26,13 @@ public:
 
     const StopFlag* Stop() const { return &stop_; }
     bool Running() const { return running_; }
+    bool StopRequested() const { return stop_; }
+    // The batch finishes the item in hand, then ends with its summary.
+    void RequestStop();
+    // Escape during a batch: asks, and stops it on Yes.
+    void AskToStop(QWidget& window);
 
 private:
-    void RequestStop();
 
     QPushButton& button_;
     QString caption_;

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "app/batch_button.h"
+#include "app/batch_failures.h"
 #include "app/busy_cursor.h"
 #include "preparation/prepare_hooks.h"
 
@@ -13,7 +15,7 @@ class TfrmMain;
 // batch ends, the destructor leaves no hourglass and no suspended view behind.
 class MainWindowHooks : public PrepareHooks {
 public:
-    explicit MainWindowHooks(TfrmMain& window) : window_(window) {}
+    MainWindowHooks(TfrmMain& window, BatchButton& button);
     ~MainWindowHooks() override;
     MainWindowHooks(const MainWindowHooks&) = delete;
     MainWindowHooks& operator=(const MainWindowHooks&) = delete;
@@ -25,9 +27,11 @@ public:
     void SuspendViewUpdates() override;
     void ResumeViewUpdates() override;
     void RereadDestinationList() override {}  // the destination list is not built; see TfrmMain
+    void ShowClosing(std::string_view message, std::string_view summary) override;
 
 private:
     TfrmMain& window_;
+    BatchFailures failures_;
     BusyCursor cursor_;
     int suspensions_ = 0;
 };

@@ -8,7 +8,18 @@
 
 namespace pfg {
 
+namespace {
+
+constexpr char kPairStatus[] = "Processing Template: ";
+
+}  // namespace
+
+ProcessTemplatesHooks::ProcessTemplatesHooks(TfrmProcessTemplates& window, BatchButton& button)
+    : window_(window), failures_(window, button) {}
+
+// The status line is shown when the pairs start.
 void ProcessTemplatesHooks::ShowStatus() {
+    failures_.StartItems();
     window_.FormResize();
     window_.pnlMsg->raise();
     window_.pnlMsg->show();
@@ -16,14 +27,24 @@ void ProcessTemplatesHooks::ShowStatus() {
 
 void ProcessTemplatesHooks::HideStatus() { window_.pnlMsg->hide(); }
 
-void ProcessTemplatesHooks::SetStatus(std::string_view text) { window_.pnlMsg->setText(FromUtf8(text)); }
+// "Processing Template: left and right" names the pair the next failures are about.
+void ProcessTemplatesHooks::SetStatus(std::string_view text) {
+    const QString status = FromUtf8(text);
+    window_.pnlMsg->setText(status);
+    if (status.startsWith(kPairStatus)) failures_.SetItem(status.mid(int(sizeof kPairStatus) - 1));
+}
 
 void ProcessTemplatesHooks::ShowSummary(std::string_view summary) {
     SetStatus(summary);
     HideStatus();
 }
 
-void ProcessTemplatesHooks::ShowMessage(std::string_view text) { ShowModalMessage(&window_, text); }
+void ProcessTemplatesHooks::ShowMessage(std::string_view text) { failures_.Report(text); }
+
+void ProcessTemplatesHooks::ShowClosing(std::string_view message, std::string_view summary) {
+    failures_.ShowClosing(message);
+    ShowSummary(summary);
+}
 
 void ProcessTemplatesHooks::ProcessMessages() { QCoreApplication::processEvents(); }
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "app/batch_button.h"
+#include "app/batch_failures.h"
 #include "spreads/spread_hooks.h"
 
 namespace pfg {
@@ -13,7 +15,7 @@ class TfrmProcessTemplates;
 // The Process Templates window's side of the pairing batch.
 class ProcessTemplatesHooks : public SpreadHooks {
 public:
-    explicit ProcessTemplatesHooks(TfrmProcessTemplates& window) : window_(window) {}
+    ProcessTemplatesHooks(TfrmProcessTemplates& window, BatchButton& button);
 
     void ShowStatus() override;
     void HideStatus() override;
@@ -27,10 +29,12 @@ public:
     // The message panel floats over the spread; it hides once the final
     // message, which carries the summary, is dismissed.
     void ShowSummary(std::string_view summary) override;
+    void ShowClosing(std::string_view message, std::string_view summary) override;
     LayeredDocument& SpreadDocument() override;
 
 private:
     TfrmProcessTemplates& window_;
+    BatchFailures failures_;
 };
 
 }  // namespace pfg

@@ -1,5 +1,6 @@
 #include "app_fixtures.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <fstream>
@@ -67,8 +68,17 @@ void MessageWatch::Check() {
     if (!box || !box->isVisible()) return;
     texts_ << box->text();
     captions_ << box->windowTitle();
+    details_ << box->detailedText();
+    icons_ << box->icon();
     if (box->buttons().size() != 1 || box->standardButtons() != QMessageBox::Ok) allOneButton_ = false;
     if (onMessage) onMessage(box->text());
+    if (!box->isVisible()) return;  // onMessage answered it
+    for (QAbstractButton* button : box->buttons()) {
+        if (!answer.isEmpty() && button->text() == answer) {
+            button->click();
+            return;
+        }
+    }
     box->accept();
 }
 

@@ -29,8 +29,9 @@ QString FolderText(const std::filesystem::path& folder);
 
 std::string ReadFileBytes(const std::filesystem::path& file);
 
-// Accepts every modal message box that comes up while it lives and records
-// its caption, text and button count, so that a wrong message fails a test
+// Accepts every modal message box that comes up while it lives (or presses
+// its button captioned `answer`, when it has one) and records its caption,
+// text, details, icon and button count, so that a wrong message fails a test
 // instead of hanging it.
 class MessageWatch {
 public:
@@ -38,10 +39,13 @@ public:
     ~MessageWatch();
     QStringList Texts() const { return texts_; }
     QStringList Captions() const { return captions_; }
+    QStringList Details() const { return details_; }
+    QList<int> Icons() const { return icons_; }
     bool AllHadOneButton() const { return allOneButton_; }
 
     // Runs once per box, before the box is accepted.
     std::function<void(const QString& text)> onMessage;
+    QString answer;
 
 private:
     void Check();
@@ -49,6 +53,8 @@ private:
     QTimer timer_;
     QStringList texts_;
     QStringList captions_;
+    QStringList details_;
+    QList<int> icons_;
     bool allOneButton_ = true;
 };
 

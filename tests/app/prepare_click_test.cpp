@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
+#include <fstream>
 #include <map>
 
+#include "app/batch_failures.h"
 #include "app/main_window.h"
 #include "app/message_box.h"
 #include "app/path_text.h"
@@ -23,6 +25,9 @@ private slots:
     void StopButtonEndsTheBatchAfterTheCurrentTemplate();
     void ClosingDuringTheBatchAsksFirst_data();
     void ClosingDuringTheBatchAsksFirst();
+    void EnterStartsAndEscapeAsksToStop();
+    void FailurePromptLetsTheUserChoose_data();
+    void FailurePromptLetsTheUserChoose();
 };
 
 namespace {
@@ -205,6 +210,75 @@ void PrepareClickTest::ClosingDuringTheBatchAsksFirst() {
         QVERIFY(t.window.isVisible());
         QVERIFY(fs::is_regular_file(t.install / "Output" / "1_1" / "c.jpg"));
     }
+    ExpectReleased(t.window);
+}
+
+// From the keyboard alone: Enter on the focused button starts the batch,
+// Escape asks to stop it, and Yes stops it after the template in hand.
+void PrepareClickTest::EnterStartsAndEscapeAsksToStop() {
+    ThreeTemplates t;
+    t.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&t.window));
+    MessageWatch watch;
+    watch.onMessage = [&](const QString& text) {
+        if (text != kStopOnlyQuestion) return;
+        qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->button(QMessageBox::Yes)->click();
+    };
+    AtStatus escape([&] { return t.Status(); }, "Processing File: 1 of 3",
+                    [&] { QTest::keyClick(&t.window, Qt::Key_Escape); });
+    t.window.cmdPrepareTemplates->setFocus();
+    QTest::keyClick(t.window.cmdPrepareTemplates, Qt::Key_Return);
+
+    QVERIFY(escape.Done());
+    QCOMPARE(watch.Texts().size(), 2);
+    QCOMPARE(watch.Texts()[0], QString(kStopOnlyQuestion));
+    QVERIFY2(watch.Texts()[1].startsWith("Stopped after template 1 of 3."), qPrintable(watch.Texts()[1]));
+    QVERIFY(t.window.isVisible());
+    ExpectReleased(t.window);
+}
+
+void PrepareClickTest::FailurePromptLetsTheUserChoose_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("prompts");
+    QTest::addColumn<QString>("ended");
+    QTest::addColumn<QStringList>("failures");
+    const QString all = "Completed processing all files";
+    QTest::newRow("continue asks again and collects") << QString(kContinueAnswer) << 3 << all
+                                                      << QStringList{"a.psd", "b.psd", "c.psd"};
+    QTest::newRow("stop ends after the template") << QString(kStopBatchAnswer) << 1 << "Stopped after template 1 of 3."
+                                                  << QStringList{"a.psd"};
+    QTest::newRow("don't show collects silently") << QString(kSilenceAnswer) << 1 << all
+                                                  << QStringList{"a.psd", "b.psd", "c.psd"};
+}
+
+// Three templates that cannot be read: each failure comes up with a choice,
+// and the closing message lists every failure by file and reason.
+void PrepareClickTest::FailurePromptLetsTheUserChoose() {
+    QFETCH(QString, answer);
+    QFETCH(int, prompts);
+    QFETCH(QString, ended);
+    QFETCH(QStringList, failures);
+    ThreeTemplates t;
+    for (const char* name : {"a.psd", "b.psd", "c.psd"}) std::ofstream(t.source / name) << "not a template";
+    MessageWatch watch;
+    watch.answer = answer;
+    QTest::mouseClick(t.window.cmdPrepareTemplates, Qt::LeftButton);
+
+    QCOMPARE(watch.Texts().size(), prompts + 1);
+    for (int i = 0; i < prompts; ++i) {
+        QVERIFY2(watch.Texts()[i].contains(failures.value(i)),
+                 qPrintable(watch.Texts()[i]));
+        QCOMPARE(watch.Icons()[i], int(QMessageBox::Critical));
+    }
+    QVERIFY2(watch.Texts().back().startsWith(ended), qPrintable(watch.Texts().back()));
+    QCOMPARE(watch.Icons().back(), int(QMessageBox::Critical));
+    const QStringList listed = watch.Details().back().split('\n').mid(1);
+    QCOMPARE(listed.size(), failures.size());
+    for (int i = 0; i < listed.size(); ++i) {
+        QVERIFY2(listed[i].startsWith(failures[i] + ": ") && listed[i].contains("not a PSD or PSB file"),
+                 qPrintable(listed[i]));
+    }
+    QVERIFY(!fs::exists(t.install / "Output" / "1_1"));
     ExpectReleased(t.window);
 }
 
