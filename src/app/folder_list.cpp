@@ -3,12 +3,35 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 namespace pfg {
 
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
+constexpr int kDepthRole = Qt::UserRole + 1;
+constexpr int kIndentPx = 8;
+
+// The chain's indentation is drawn, not typed into the names, so that typing
+// the first letters of a folder finds it.
+class IndentDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem shifted(option);
+        shifted.rect.adjust(Indent(index), 0, 0, 0);
+        QStyledItemDelegate::paint(painter, shifted, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(Indent(index), 0);
+    }
+
+private:
+    static int Indent(const QModelIndex& index) { return index.data(kDepthRole).toInt() * kIndentPx; }
+};
 
 QStringList Ancestry(const QString& folder) {
     QStringList chain;
@@ -22,6 +45,7 @@ QStringList Ancestry(const QString& folder) {
 
 FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setItemDelegate(new IndentDelegate(this));  // owned by the list
     connect(this, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { SetFolder(item->data(kPathRole).toString()); });
 }
@@ -42,15 +66,17 @@ void FolderList::Fill() {
     int depth = 0;
     for (const QString& path : chain) {
         const QString name = QDir(path).isRoot() ? path : QFileInfo(path).fileName();
-        auto* item = new QListWidgetItem(open, QString(depth * 2, ' ') + name, this);  // owned by the list
+        auto* item = new QListWidgetItem(open, name, this);  // owned by the list
         item->setData(kPathRole, path);
+        item->setData(kDepthRole, depth);
         if (path == folder_) setCurrentItem(item);
         ++depth;
     }
     const QDir current(folder_);
     for (const QString& name : current.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
-        auto* item = new QListWidgetItem(closed, QString(depth * 2, ' ') + name, this);
+        auto* item = new QListWidgetItem(closed, name, this);
         item->setData(kPathRole, current.absoluteFilePath(name));
+        item->setData(kDepthRole, depth);
     }
     if (currentItem()) scrollToItem(currentItem());
 }

@@ -6,7 +6,8 @@
 namespace pfg {
 
 // The folder list of a browser: the chain of folders from the volume root down
-// to the current folder, then the current folder's subfolders. Opening an item
+// to the current folder, then the current folder's subfolders, each indented
+// one step deeper (drawn, so that typing a name finds it). Opening an item
 // (double click or Enter) makes it the current folder.
 class FolderList : public QListWidget {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "app/image_view.h"
 
+#include <QAction>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -34,6 +35,21 @@ ImageView::ImageView(QWidget* parent) : QAbstractScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     viewport()->setMouseTracking(false);
     document_.SetEvents(this);
+    AddZoomKeys();
+}
+
+// The keys work anywhere in the window: each window has one view.
+void ImageView::AddZoomKeys() {
+    const auto add = [this](QList<QKeySequence> keys, void (ImageView::*slot)()) {
+        auto* action = new QAction(this);  // owned by the view
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, slot);
+        addAction(action);
+    };
+    add({QKeySequence(Qt::CTRL | Qt::Key_0)}, &ImageView::Fit);
+    add({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, &ImageView::ZoomIn);
+    add({QKeySequence::ZoomOut}, &ImageView::ZoomOut);
 }
 
 void ImageView::SetBackground(QColor color) {
@@ -70,22 +86,35 @@ void ImageView::Fit() {
         zoom = std::max(zoom, kMinZoom);
     }
     zoom_ = zoom;
+    fitted_ = true;
     UpdateScrollBars();
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
     viewport()->update();
+    emit ZoomChanged();
+}
+
+void ImageView::ZoomIn() { SetZoom(zoom_ * kWheelStep, viewport()->rect().center()); }
+
+void ImageView::ZoomOut() { SetZoom(zoom_ / kWheelStep, viewport()->rect().center()); }
+
+QString ImageView::ZoomText() const {
+    const QString percent = QString::number(std::lround(zoom_ * 100)) + " %";
+    return fitted_ ? "Fit (" + percent + ")" : "Zoom " + percent;
 }
 
 void ImageView::SetZoom(double zoom, QPoint anchor) {
     zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
-    if (picture_.isNull() || zoom == zoom_) return;
+    if (picture_.isNull() || (zoom == zoom_ && !fitted_)) return;
     const QPointF onPicture = QPointF(anchor - PictureOrigin()) / zoom_;
     zoom_ = zoom;
+    fitted_ = false;
     UpdateScrollBars();
     const QPointF scrolled = onPicture * zoom_ - QPointF(anchor);
     horizontalScrollBar()->setValue(int(std::lround(scrolled.x())));
     verticalScrollBar()->setValue(int(std::lround(scrolled.y())));
     viewport()->update();
+    emit ZoomChanged();
 }
 
 QPoint ImageView::PictureOrigin() const {
@@ -119,7 +148,11 @@ void ImageView::paintEvent(QPaintEvent*) {
 
 void ImageView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    UpdateScrollBars();
+    if (fitted_) {
+        Fit();
+    } else {
+        UpdateScrollBars();
+    }
 }
 
 void ImageView::wheelEvent(QWheelEvent* event) {
@@ -143,6 +176,10 @@ void ImageView::mouseMoveEvent(QMouseEvent* event) {
     dragStart_ = now;
     horizontalScrollBar()->setValue(horizontalScrollBar()->value() - delta.x());
     verticalScrollBar()->setValue(verticalScrollBar()->value() - delta.y());
+}
+
+void ImageView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) Fit();
 }
 
 void ImageView::mouseReleaseEvent(QMouseEvent* event) {

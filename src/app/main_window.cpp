@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QHBoxLayout>
+#include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <exception>
@@ -15,6 +17,7 @@
 #include "app/process_templates_window.h"
 #include "app/window_fonts.h"
 #include "app/window_placement.h"
+#include "app/window_settings.h"
 #include "preparation/prepare_templates.h"
 #include "studio/chosen_studio_folder.h"
 #include "studio/program_version.h"
@@ -47,11 +50,20 @@ TfrmMain::TfrmMain(const QString& installFolder, QWidget* parent)
     BuildContextMenu();
     layout->addWidget(Panel2, 1);
     layout->addWidget(Panel3);
-    layout->addWidget(lblStudioFolder);
+    layout->addWidget(pnlStatus);
     layout->addWidget(Panel1);
+    BuildKeys();
     resize(kClientWidthPx, kClientHeightPx);
     CentreOnScreen(*this);
-    pnlSource->SetFolder(QDir::currentPath());
+    RestoreGeometry(*this, kMainGeometryKey);
+    pnlSource->RememberAs(kTemplateFolderKey);
+}
+
+void TfrmMain::BuildKeys() {
+    auto* path = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    connect(path, &QShortcut::activated, pnlSource, &TemplateBrowser::FocusPath);
+    auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(stop, &QShortcut::activated, this, [this] { batchButton_->AskToStop(*this); });
 }
 
 void TfrmMain::BuildSourcePanel() {
@@ -72,6 +84,8 @@ void TfrmMain::BuildSourcePanel() {
     Label1->setObjectName("Label1");
     drvSrc = pnlSource->Drives();
     drvSrc->setObjectName("drvSrc");
+    edtSrc = pnlSource->Path();
+    edtSrc->setObjectName("edtSrc");
     dirSrc = pnlSource->Folders();
     dirSrc->setObjectName("dirSrc");
     flbSrc = pnlSource->Files();
@@ -82,6 +96,7 @@ void TfrmMain::BuildSourcePanel() {
     ivMain->SetBackground(kViewBackground);
     connect(ivMain, &ImageView::Progress, this, &TfrmMain::ivMainProgress);
     connect(ivMain, &ImageView::FinishWork, this, &TfrmMain::ivMainFinishWork);
+    connect(ivMain, &ImageView::ZoomChanged, this, [this] { lblZoom->setText(ivMain->ZoomText()); });
 
     Splitter1->addWidget(pnlSource);
     Splitter1->addWidget(ivMain);
@@ -96,6 +111,7 @@ void TfrmMain::BuildButtonPanel() {
     cmdPrepareTemplates = new QPushButton("Prepare Templates", Panel3);
     cmdPrepareTemplates->setObjectName("cmdPrepareTemplates");
     cmdPrepareTemplates->setGeometry(9, 5, 120, 30);
+    cmdPrepareTemplates->setAutoDefault(true);  // Enter presses it when it has the focus
     lblProcessStatus = new QLabel(Panel3);
     lblProcessStatus->setObjectName("lblProcessStatus");
     lblProcessStatus->setFont(WindowFont(12, true));
@@ -111,12 +127,21 @@ void TfrmMain::BuildButtonPanel() {
 }
 
 void TfrmMain::BuildStudioLine() {
-    lblStudioFolder = new QLabel(this);
+    pnlStatus = new QWidget(this);
+    pnlStatus->setObjectName("pnlStatus");
+    auto* layout = new QHBoxLayout(pnlStatus);
+    layout->setContentsMargins(0, 0, 0, 0);
+    lblStudioFolder = new QLabel(pnlStatus);
     lblStudioFolder->setObjectName("lblStudioFolder");
     lblStudioFolder->setContentsMargins(9, 0, 9, 2);
     // A long path is cut at the window's edge rather than widening the window.
     lblStudioFolder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     ShowStudioFolder();
+    lblZoom = new QLabel(ivMain->ZoomText(), pnlStatus);
+    lblZoom->setObjectName("lblZoom");
+    lblZoom->setContentsMargins(9, 0, 9, 2);
+    layout->addWidget(lblStudioFolder, 1);
+    layout->addWidget(lblZoom);
 }
 
 void TfrmMain::ShowStudioFolder() {
@@ -129,10 +154,14 @@ void TfrmMain::BuildContextMenu() {
     actOpenStudioFolder = new QAction("Open studio folder", this);
     actChooseStudioFolder = new QAction("Choose studio folder\u2026", this);
     actAbout = new QAction("About Plateforge", this);
+    // The spread window's own button stays hidden; this is the way to it.
+    actProcessTemplates = new QAction("Process Templates\u2026", this);
+    actProcessTemplates->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    connect(actProcessTemplates, &QAction::triggered, this, &TfrmMain::cmdProcessThumbnailsClick);
     connect(actOpenStudioFolder, &QAction::triggered, this, &TfrmMain::OpenStudioFolder);
     connect(actChooseStudioFolder, &QAction::triggered, this, &TfrmMain::ChooseStudioFolder);
     connect(actAbout, &QAction::triggered, this, &TfrmMain::ShowAbout);
-    addActions({actOpenStudioFolder, actChooseStudioFolder, actAbout});
+    addActions({actProcessTemplates, actOpenStudioFolder, actChooseStudioFolder, actAbout});
 }
 
 void TfrmMain::BuildProgressPanel() {
@@ -152,7 +181,7 @@ void TfrmMain::BuildProgressPanel() {
 void TfrmMain::cmdPrepareTemplatesClick() {
     if (!batchButton_->Start()) return;
     try {
-        MainWindowHooks hooks(*this);
+        MainWindowHooks hooks(*this, *batchButton_);
         PrepareInputs inputs;
         inputs.installFolder = ToPath(installFolder_);
         inputs.sourceFolder = [this] { return ToPath(dirSrc->Folder()); };
@@ -167,6 +196,7 @@ void TfrmMain::cmdPrepareTemplatesClick() {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
     if (batchButton_->MayClose(*this)) {
+        RememberGeometry(*this, kMainGeometryKey);
         QWidget::closeEvent(event);
     } else {
         event->ignore();
@@ -216,7 +246,8 @@ void TfrmMain::SetStudioFolder(const QString& folder) {
 void TfrmMain::ShowAbout() {
     ShowModalMessage(this, std::string("Plateforge ") + studio::ProgramVersion() +
                                "\rPrepares photo-album page templates and their previews.\rStudio folder: " +
-                               installFolder_.toStdString());
+                               installFolder_.toStdString(),
+                     QMessageBox::Information);
 }
 
 bool TfrmMain::event(QEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -26,7 +27,7 @@ class TfrmMain : public QWidget {
     Q_OBJECT
 public:
     // installFolder is the studio folder and ends with a separator; the
-    // browsers open at the working folder.
+    // browser opens at the folder used last time, or at the working folder.
     explicit TfrmMain(const QString& installFolder, QWidget* parent = nullptr);
 
     QString InstallFolderPath() const { return installFolder_; }
@@ -35,6 +36,7 @@ public:
     TemplateBrowser* pnlSource;
     QLabel* Label1;
     DriveSelector* drvSrc;
+    QLineEdit* edtSrc;
     FolderList* dirSrc;
     TemplateFileList* flbSrc;
     QSplitter* Splitter1;
@@ -44,10 +46,13 @@ public:
     QLabel* lblProcessStatus;
     QPushButton* cmdProcessThumbnails;
     // Where the batches read photos and write previews, under the buttons.
+    QWidget* pnlStatus;
     QLabel* lblStudioFolder;
+    QLabel* lblZoom;  // the view's zoom, at the right of the studio folder line
     QWidget* Panel1;
     QProgressBar* ProgressBar1;
     // The window's context menu.
+    QAction* actProcessTemplates;  // Ctrl+Shift+P
     QAction* actOpenStudioFolder;
     QAction* actChooseStudioFolder;
     QAction* actAbout;
@@ -78,6 +83,7 @@ private:
     void BuildStudioLine();
     void ShowStudioFolder();
     void BuildContextMenu();
+    void BuildKeys();
 
     QString installFolder_;
     std::unique_ptr<BatchButton> batchButton_;

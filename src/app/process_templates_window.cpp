@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QShortcut>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 #include <exception>
@@ -11,6 +12,7 @@
 #include "app/process_templates_hooks.h"
 #include "app/window_fonts.h"
 #include "app/window_placement.h"
+#include "app/window_settings.h"
 #include "spreads/process_templates.h"
 
 namespace pfg {
@@ -43,8 +45,14 @@ TfrmProcessTemplates::TfrmProcessTemplates(const QString& installFolder, QWidget
     BuildMessagePanel();
     resize(kClientWidthPx, kClientHeightPx);
     CentreOnScreen(*this);
-    pnlSource->SetFolder(QDir::currentPath());
-    pnlRightTemplates->SetFolder(QDir::currentPath());
+    pnlSource->RememberAs(kLeftFolderKey);
+    pnlRightTemplates->RememberAs(kRightFolderKey);
+    // Ctrl+L types into the column the user is in, the left one otherwise.
+    auto* path = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    connect(path, &QShortcut::activated, this, [this] {
+        const bool right = pnlRightTemplates->isAncestorOf(focusWidget());
+        (right ? pnlRightTemplates : pnlSource)->FocusPath();
+    });
 }
 
 void TfrmProcessTemplates::BuildColumns() {
@@ -55,6 +63,8 @@ void TfrmProcessTemplates::BuildColumns() {
     pnlSource = new TemplateBrowser("Left Templates", splitterColumns);
     pnlSource->setObjectName("pnlSource");
     drvLeftTemplates = pnlSource->Drives();
+    edtLeftTemplates = pnlSource->Path();
+    edtLeftTemplates->setObjectName("edtLeftTemplates");
     dirLeftTemplates = pnlSource->Folders();
     flbLeftTemplates = pnlSource->Files();
     drvLeftTemplates->setObjectName("drvLeftTemplates");
@@ -64,6 +74,8 @@ void TfrmProcessTemplates::BuildColumns() {
     pnlRightTemplates = new TemplateBrowser("Right Templates", splitterColumns);
     pnlRightTemplates->setObjectName("pnlRightTemplates");
     drvRightTemplates = pnlRightTemplates->Drives();
+    edtRightTemplates = pnlRightTemplates->Path();
+    edtRightTemplates->setObjectName("edtRightTemplates");
     dirRightTemplates = pnlRightTemplates->Folders();
     flbRightTemplates = pnlRightTemplates->Files();
     drvRightTemplates->setObjectName("drvRightTemplates");
@@ -124,17 +136,19 @@ void TfrmProcessTemplates::BuildProgressPanel() {
     layout->addWidget(ProgressBar1);
 }
 
+// Opens at the output folder chosen last time while it exists.
 std::optional<std::filesystem::path> TfrmProcessTemplates::AskWithDialog(const std::filesystem::path& initialFolder) {
-    const QString folder =
-        QFileDialog::getExistingDirectory(this, "Select Output Folder", FromPath(initialFolder), QFileDialog::ShowDirsOnly);
+    const QString start = RememberedFolder(kOutputFolderKey, FromPath(initialFolder));
+    const QString folder = QFileDialog::getExistingDirectory(this, "Select Output Folder", start, QFileDialog::ShowDirsOnly);
     if (folder.isEmpty()) return std::nullopt;
+    RememberFolder(kOutputFolderKey, folder);
     return ToPath(folder);
 }
 
 void TfrmProcessTemplates::cmdProcessTemplatesClick() {
     if (!batchButton_->Start()) return;
     try {
-        ProcessTemplatesHooks hooks(*this);
+        ProcessTemplatesHooks hooks(*this, *batchButton_);
         SpreadBatch batch;
         batch.installFolder = ToPath(installFolder_);
         batch.leftFolder = ToPath(dirLeftTemplates->Folder());

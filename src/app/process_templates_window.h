@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -25,7 +26,8 @@ namespace pfg {
 class TfrmProcessTemplates : public QDialog {
     Q_OBJECT
 public:
-    // installFolder ends with a separator; the browsers open at the working folder.
+    // installFolder ends with a separator; the browsers open at the folders
+    // used last time, or at the working folder.
     explicit TfrmProcessTemplates(const QString& installFolder, QWidget* parent = nullptr);
 
     // The output-folder question; nullopt when cancelled. A folder dialog by
@@ -37,10 +39,12 @@ public:
     QSplitter* splitterColumns;
     TemplateBrowser* pnlSource;
     DriveSelector* drvLeftTemplates;
+    QLineEdit* edtLeftTemplates;
     FolderList* dirLeftTemplates;
     TemplateFileList* flbLeftTemplates;
     TemplateBrowser* pnlRightTemplates;
     DriveSelector* drvRightTemplates;
+    QLineEdit* edtRightTemplates;
     FolderList* dirRightTemplates;
     TemplateFileList* flbRightTemplates;
     QWidget* pnlSpread;

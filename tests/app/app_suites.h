@@ -6,3 +6,5 @@ int RunImageViewTests(int argc, char** argv);
 int RunMainWindowTests(int argc, char** argv);
 int RunPrepareClickTests(int argc, char** argv);
 int RunProcessTemplatesWindowTests(int argc, char** argv);
+int RunWindowSettingsTests(int argc, char** argv);
+int RunTemplateBrowserTests(int argc, char** argv);

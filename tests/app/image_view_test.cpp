@@ -1,6 +1,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <cmath>
 
 #include "app/image_view.h"
 #include "app_suites.h"
@@ -14,6 +15,7 @@ private slots:
     void FitsLargePicturesAndKeepsSmallOnesAtFullSize();
     void SuspendedViewKeepsItsPictureUntilResumed();
     void WheelZoomsAndDragScrolls();
+    void FitsOnResizeUntilZoomedAndFitsAgain();
 };
 
 namespace {
@@ -78,12 +80,55 @@ void ImageViewTest::WheelZoomsAndDragScrolls() {
     QCoreApplication::sendEvent(view.viewport(), &wheel);
     QCOMPARE(view.Zoom(), 1.25 * 1.25);
     QVERIFY(view.horizontalScrollBar()->maximum() > 0);
+    // The picture's point under the mouse stays under it.
+    const QPointF under = (at + QPointF(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value())) / view.Zoom();
+    QVERIFY(std::abs(under.x() - (100 - (300 - 250) / 2)) <= 1);
+    QVERIFY(std::abs(under.y() - (80 - (200 - 150) / 2)) <= 1);
 
     const int before = view.horizontalScrollBar()->value();
     QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 100));
     QTest::mouseMove(view.viewport(), QPoint(130, 100));
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(130, 100));
     QCOMPARE(view.horizontalScrollBar()->value(), before + 20);
+}
+
+// The view keeps a loaded picture fitted as it grows; a zoom of the user's
+// holds until Ctrl+0 or a double click fits again.
+void ImageViewTest::FitsOnResizeUntilZoomedAndFitsAgain() {
+    ImageView view;
+    view.resize(400, 300);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    FillDocument(view, 2000, 1000, {1, 2, 3});
+    view.Update();
+    const double small = view.Zoom();
+    QVERIFY(view.IsFitted());
+    QCOMPARE(view.ZoomText(), "Fit (" + QString::number(std::lround(small * 100)) + " %)");
+
+    view.resize(800, 600);
+    QTRY_VERIFY(view.Zoom() > small);
+    const double large = view.Zoom();
+    QVERIFY(2000 * large <= view.viewport()->width());
+
+    QTest::keyClick(&view, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(view.Zoom(), large * 1.25);
+    QVERIFY(!view.IsFitted());
+    QVERIFY(view.ZoomText().startsWith("Zoom "));
+    view.resize(400, 300);
+    QTRY_COMPARE(view.width(), 400);
+    QCOMPARE(view.Zoom(), large * 1.25);
+
+    // The scroll bars go once the picture fits, and the fit follows the room they leave.
+    QTest::keyClick(&view, Qt::Key_0, Qt::ControlModifier);
+    QVERIFY(view.IsFitted());
+    QTRY_COMPARE(view.Zoom(), small);
+
+    QTest::keyClick(&view, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(view.Zoom(), small / 1.25);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    QVERIFY(view.IsFitted());
+    QTRY_COMPARE(view.Zoom(), small);
 }
 
 }  // namespace pfg::apptest

@@ -27,6 +27,7 @@ private slots:
     void ActivationChangesNothing();
     void HiddenButtonOpensProcessTemplatesModally();
     void StudioFolderIsShownAndCanBeChosen();
+    void ShortcutAndContextMenuOpenProcessTemplates();
 };
 
 void MainWindowTest::LayoutCaptionsAndTexts() {
@@ -42,9 +43,12 @@ void MainWindowTest::LayoutCaptionsAndTexts() {
     QVERIFY(window.Label1->font().bold());
     QCOMPARE(window.pnlSource->width(), 200);
     QCOMPARE(window.drvSrc->width(), 187);
+    QCOMPARE(window.edtSrc->width(), 187);
     QCOMPARE(window.dirSrc->size(), QSize(187, 160));
-    QCOMPARE(window.flbSrc->y(), 220);
-    QCOMPARE(window.flbSrc->geometry().bottom(), window.pnlSource->height() - 5);
+    const auto fileTop = [&] { return window.flbSrc->mapTo(window.pnlSource, QPoint(0, 0)).y(); };
+    const auto fileBottom = [&] { return fileTop() + window.flbSrc->height() - 1; };
+    QCOMPARE(fileTop(), window.dirSrc->mapTo(window.pnlSource, QPoint(0, 160)).y() + 6);
+    QCOMPARE(fileBottom(), window.pnlSource->height() - 5);
     QCOMPARE(window.flbSrc->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(window.Splitter1->handleWidth(), 8);
 
@@ -69,7 +73,8 @@ void MainWindowTest::LayoutCaptionsAndTexts() {
 
     // The file list grows with the window.
     window.resize(900, 600);
-    QTRY_COMPARE(window.flbSrc->geometry().bottom(), window.pnlSource->height() - 5);
+    QTRY_COMPARE(fileBottom(), window.pnlSource->height() - 5);
+    QCOMPARE(window.dirSrc->height(), 160);
 }
 
 void MainWindowTest::BrowsersOpenAtTheWorkingFolder() {
@@ -180,6 +185,32 @@ void MainWindowTest::StudioFolderIsShownAndCanBeChosen() {
     } else {
         qputenv("XDG_CONFIG_HOME", oldConfig);
     }
+}
+
+// The spread window's button stays hidden; Ctrl+Shift+P and the context menu
+// reach the window instead.
+void MainWindowTest::ShortcutAndContextMenuOpenProcessTemplates() {
+    TfrmMain window("/install/");
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(window.cmdProcessThumbnails->isHidden());
+    QVERIFY(window.actions().contains(window.actProcessTemplates));
+    QCOMPARE(window.actProcessTemplates->text(), QString::fromUtf8("Process Templates\u2026"));
+
+    int opened = 0;
+    const auto closeIt = [&] {
+        if (auto* spread = qobject_cast<TfrmProcessTemplates*>(QApplication::activeModalWidget())) {
+            ++opened;
+            spread->reject();
+        }
+    };
+    QTimer::singleShot(50, closeIt);
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(opened, 1);
+    QTimer::singleShot(50, closeIt);
+    window.actProcessTemplates->trigger();
+    QCOMPARE(opened, 2);
 }
 
 }  // namespace pfg::apptest
