@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
+#include <fstream>
 
+#include "app/batch_failures.h"
 #include "app/message_box.h"
 #include "app/path_text.h"
 #include "app/process_templates_window.h"
@@ -23,6 +25,7 @@ private slots:
     void CancelledFolderQuestionEndsTheBatch();
     void StopButtonEndsThePairsAfterTheCurrentOne();
     void EscapeDuringTheBatchAsksAndClosesAfterThePair();
+    void SilencedFailuresAreListedByPair();
 };
 
 void ProcessTemplatesWindowTest::LayoutCaptionsAndTexts() {
@@ -213,6 +216,38 @@ void ProcessTemplatesWindowTest::EscapeDuringTheBatchAsksAndClosesAfterThePair()
     QVERIFY(watch.Texts()[1].startsWith("Stopped after pair 1 of 3."));
     QVERIFY(!pairs.window.isVisible());
     QVERIFY(!fs::exists(pairs.output / "1_1" / "1_2.ini"));
+}
+
+// Two pairs whose right template cannot be read: the first failure asks, the
+// second comes only in the closing list, which names each pair.
+void ProcessTemplatesWindowTest::SilencedFailuresAreListedByPair() {
+    test::TempDir install;
+    test::TempDir left;
+    test::TempDir right;
+    test::TempDir output;
+    MakeInstallFolder(install.Path(), true);
+    SaveTwoFrameTemplate(left / "left_001_000.psd");
+    for (const char* name : {"r1_000_001.psd", "r2_001_001.psd"}) std::ofstream(right / name) << "not a template";
+    TfrmProcessTemplates window(FolderText(install.Path()));
+    window.dirLeftTemplates->SetFolder(FromPath(left.Path()));
+    window.dirRightTemplates->SetFolder(FromPath(right.Path()));
+    window.AskOutputFolder = [&](const fs::path&) { return std::optional(output.Path()); };
+    window.show();
+
+    MessageWatch watch;
+    watch.answer = kSilenceAnswer;
+    QTest::mouseClick(window.cmdProcessTemplates, Qt::LeftButton);
+
+    QCOMPARE(watch.Texts().size(), 2);
+    QVERIFY2(watch.Texts()[0].contains("r1_000_001.psd"), qPrintable(watch.Texts()[0]));
+    QVERIFY2(watch.Texts()[1].startsWith("Completed processing all files"), qPrintable(watch.Texts()[1]));
+    QCOMPARE(watch.Icons(), (QList<int>{QMessageBox::Critical, QMessageBox::Critical}));
+    const QStringList listed = watch.Details()[1].split('\n').mid(1);
+    QCOMPARE(listed.size(), 2);
+    QVERIFY2(listed[0].startsWith("left_001_000 and r1_000_001: ") && listed[0].contains("r1_000_001.psd"),
+             qPrintable(listed[0]));
+    QVERIFY2(listed[1].startsWith("left_001_000 and r2_001_001: "), qPrintable(listed[1]));
+    QVERIFY(window.pnlMsg->isHidden());
 }
 
 }  // namespace pfg::apptest
