@@ -99,6 +99,7 @@ void ImageView::ZoomIn() { SetZoom(zoom_ * kWheelStep, viewport()->rect().center
 void ImageView::ZoomOut() { SetZoom(zoom_ / kWheelStep, viewport()->rect().center()); }
 
 QString ImageView::ZoomText() const {
+    if (picture_.isNull()) return {};
     const QString percent = QString::number(std::lround(zoom_ * 100)) + " %";
     return fitted_ ? "Fit (" + percent + ")" : "Zoom " + percent;
 }

@@ -44,7 +44,7 @@ public:
     void ZoomOut();
     // Fits the picture and keeps it fitted from now on.
     void Fit();
-    // "Fit (42 %)" or "Zoom 150 %", for a status line.
+    // "Fit (42 %)" or "Zoom 150 %", for a status line; empty without a picture.
     QString ZoomText() const;
 
     void OnProgress(int percent) override { emit Progress(percent); }
