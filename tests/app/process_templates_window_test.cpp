@@ -218,25 +218,14 @@ void ProcessTemplatesWindowTest::EscapeDuringTheBatchAsksAndClosesAfterThePair()
     QVERIFY(!fs::exists(pairs.output / "1_1" / "1_2.ini"));
 }
 
-// Two pairs whose right template cannot be read: the first failure asks, the
-// second comes only in the closing list, which names each pair.
+// Two of three pairs whose right template cannot be read: the first failure
+// asks, the second comes only in the closing list, which names each pair.
 void ProcessTemplatesWindowTest::SilencedFailuresAreListedByPair() {
-    test::TempDir install;
-    test::TempDir left;
-    test::TempDir right;
-    test::TempDir output;
-    MakeInstallFolder(install.Path(), true);
-    SaveTwoFrameTemplate(left / "left_001_000.psd");
-    for (const char* name : {"r1_000_001.psd", "r2_001_001.psd"}) std::ofstream(right / name) << "not a template";
-    TfrmProcessTemplates window(FolderText(install.Path()));
-    window.dirLeftTemplates->SetFolder(FromPath(left.Path()));
-    window.dirRightTemplates->SetFolder(FromPath(right.Path()));
-    window.AskOutputFolder = [&](const fs::path&) { return std::optional(output.Path()); };
-    window.show();
-
+    ThreePairs pairs;
+    for (const char* name : {"r1_000_001.psd", "r2_000_001.psd"}) std::ofstream(pairs.right / name) << "not a template";
     MessageWatch watch;
     watch.answer = kSilenceAnswer;
-    QTest::mouseClick(window.cmdProcessTemplates, Qt::LeftButton);
+    QTest::mouseClick(pairs.window.cmdProcessTemplates, Qt::LeftButton);
 
     QCOMPARE(watch.Texts().size(), 2);
     QVERIFY2(watch.Texts()[0].contains("r1_000_001.psd"), qPrintable(watch.Texts()[0]));
@@ -246,8 +235,9 @@ void ProcessTemplatesWindowTest::SilencedFailuresAreListedByPair() {
     QCOMPARE(listed.size(), 2);
     QVERIFY2(listed[0].startsWith("left_001_000 and r1_000_001: ") && listed[0].contains("r1_000_001.psd"),
              qPrintable(listed[0]));
-    QVERIFY2(listed[1].startsWith("left_001_000 and r2_001_001: "), qPrintable(listed[1]));
-    QVERIFY(window.pnlMsg->isHidden());
+    QVERIFY2(listed[1].startsWith("left_001_000 and r2_000_001: "), qPrintable(listed[1]));
+    QVERIFY(fs::is_regular_file(pairs.output / "1_1" / "1_3.jpg"));
+    QVERIFY(pairs.window.pnlMsg->isHidden());
 }
 
 }  // namespace pfg::apptest
