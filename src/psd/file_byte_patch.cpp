@@ -8,6 +8,7 @@
 
 #include "document/error.h"
 #include "imaging/file_bytes.h"
+#include "imaging/file_descriptor.h"
 #include "psd/file_write_lock.h"
 
 namespace pfg {
@@ -17,28 +18,12 @@ namespace {
     throw Error(ErrorKind::Io, "Cannot write file \"" + DisplayPath(file) + "\". " + std::strerror(error));
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    Descriptor& operator=(Descriptor&&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // Opens the file for writing with the lock every writer of it takes.
-Descriptor OpenLocked(const std::filesystem::path& file, std::chrono::milliseconds lockWait) {
+FileDescriptor OpenLocked(const std::filesystem::path& file, std::chrono::milliseconds lockWait) {
     struct stat status{};
     if (::stat(file.c_str(), &status) != 0) ThrowCannotWrite(file, errno);
     if (const int refusal = WriteRefusal(file, status); refusal != 0) ThrowCannotWrite(file, refusal);
-    Descriptor fd(::open(file.c_str(), O_RDWR | O_CLOEXEC));
+    FileDescriptor fd(::open(file.c_str(), O_RDWR | O_CLOEXEC));
     if (fd.Get() < 0) ThrowCannotWrite(file, errno);
     if (const int refusal = LockForWriting(fd.Get(), lockWait); refusal == EWOULDBLOCK) {
         throw Error(ErrorKind::Io, "Cannot write file \"" + DisplayPath(file) + "\". " + HeldElsewhere(lockWait));
@@ -89,7 +74,7 @@ std::optional<std::string> PatchFileBytes(const std::filesystem::path& file, con
                                           std::span<const BytePatch> patches,
                                           const std::function<void(std::size_t)>& written,
                                           std::chrono::milliseconds lockWait) {
-    const Descriptor fd = OpenLocked(file, lockWait);
+    const FileDescriptor fd = OpenLocked(file, lockWait);
     if (std::string change = Difference(fd.Get(), expected, patches); !change.empty()) return change;
     for (std::size_t i = 0; i < patches.size(); ++i) {
         WriteByte(file, fd.Get(), patches[i]);

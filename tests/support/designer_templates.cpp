@@ -1,5 +1,7 @@
 #include "support/designer_templates.h"
 
+#include <tuple>
+
 namespace pfg::test {
 namespace {
 
@@ -27,10 +29,7 @@ Bytes Packed(const Shape& shape, int w, int h, std::uint8_t value) {
 
 TestLayer Pixels(const Shape& shape, int top, int left, int h, int w, std::uint8_t opacity, const std::string& name) {
     TestLayer layer;
-    layer.top = top;
-    layer.left = left;
-    layer.bottom = top + h;
-    layer.right = left + w;
+    std::tie(layer.top, layer.left, layer.bottom, layer.right) = std::tuple{top, left, top + h, left + w};
     layer.opacity = opacity;
     layer.name = name;
     layer.channels.push_back({-1, Packed(shape, w, h, 255)});
@@ -140,33 +139,34 @@ DesignerTemplate TypeAndEffects() {
     return {"type_effects.psd", BuildPsd(Canvas(rgb, layers)), {{202, 252}, {247, 247}}};
 }
 
-DesignerTemplate Depth16InLr16() {
-    const Shape deep{1, 3, 16, true};
-    std::vector<TestLayer> layers{Pixels(deep, 0, 0, kHeight, kWidth, 251, "Background"),
-                                  Frame(deep, 4, 4, 20, 10, 203, "Portrait"),
-                                  Frame(deep, 4, 20, 10, 30, 249, "Already tagged")};
-    return {"rgb16.psd", BuildPsd(Canvas(deep, layers)), {{203, 249}, {249, 252}}};
-}
+struct FrameSpec {
+    int top, left, h, w;
+    BuiltFrame opacity;
+    std::string name;
+};
 
-DesignerTemplate Cmyk() {
-    const Shape cmyk{1, 4, 8, false};
-    std::vector<TestLayer> layers{Pixels(cmyk, 0, 0, kHeight, kWidth, 255, "Background"),
-                                  Frame(cmyk, 5, 5, 10, 25, 204, "Landscape")};
-    return {"cmyk.psd", BuildPsd(Canvas(cmyk, layers)), {{204, 252}}};
-}
-
-DesignerTemplate LargeDocument() {
-    const Shape psb{2, 3, 8, false};
-    std::vector<TestLayer> layers{Pixels(psb, 0, 0, kHeight, kWidth, 255, "Background"),
-                                  Frame(psb, 1, 1, 10, 25, 205, "Landscape"),
-                                  Frame(psb, 12, 40, 20, 10, 206, "Portrait")};
-    return {"large.psb", BuildPsd(Canvas(psb, layers)), {{205, 252}, {206, 249}}};
+// A background and frames, nothing else: for the shapes of file.
+DesignerTemplate Page(const std::string& name, const Shape& shape, std::uint8_t backgroundOpacity,
+                      const std::vector<FrameSpec>& frames) {
+    std::vector<TestLayer> layers{Pixels(shape, 0, 0, kHeight, kWidth, backgroundOpacity, "Background")};
+    DesignerTemplate page{name, {}, {}};
+    for (const FrameSpec& f : frames) {
+        layers.push_back(Frame(shape, f.top, f.left, f.h, f.w, f.opacity.storedOpacity, f.name));
+        page.frames.push_back(f.opacity);
+    }
+    page.bytes = BuildPsd(Canvas(shape, layers));
+    return page;
 }
 
 }  // namespace
 
 std::vector<DesignerTemplate> DesignerTemplates() {
-    return {Groups(), TypeAndEffects(), Depth16InLr16(), Cmyk(), LargeDocument()};
+    return {Groups(), TypeAndEffects(),
+            Page("rgb16.psd", Shape{1, 3, 16, true}, 251,
+                 {{4, 4, 20, 10, {203, 249}, "Portrait"}, {4, 20, 10, 30, {249, 252}, "Already tagged"}}),
+            Page("cmyk.psd", Shape{1, 4, 8, false}, 255, {{5, 5, 10, 25, {204, 252}, "Landscape"}}),
+            Page("large.psb", Shape{2, 3, 8, false}, 255,
+                 {{1, 1, 10, 25, {205, 252}, "Landscape"}, {12, 40, 20, 10, {206, 249}, "Portrait"}})};
 }
 
 }  // namespace pfg::test
