@@ -8,8 +8,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -23,6 +21,7 @@
 #include "preparation/tag_placeholders.h"
 #include "psd/psd_loader.h"
 #include "support/designer_templates.h"
+#include "support/psd_corpus.h"
 #include "support/temp_dir.h"
 
 namespace pfg {
@@ -83,8 +82,6 @@ std::map<std::uint64_t, std::uint8_t> FrameBytes(const fs::path& file) {
     return frames;
 }
 
-fs::path CorpusFolder() { return fs::path(PLATEFORGE_SOURCE_DIR) / ".." / "shared" / "fixtures" / "psd-corpus"; }
-
 bool LoadsWithLayers(const fs::path& file) {
     LayeredDocument document;
     document.Params().PSD_LoadLayers = true;
@@ -98,13 +95,10 @@ bool LoadsWithLayers(const fs::path& file) {
 // The corpus files the batch can load, when the corpus is there.
 std::vector<test::DesignerTemplate> CorpusTemplates() {
     std::vector<test::DesignerTemplate> templates;
-    if (!fs::exists(CorpusFolder() / "MANIFEST.md")) return templates;
-    for (const auto& entry : fs::directory_iterator(CorpusFolder())) {
-        const std::string ext = entry.path().extension().string();
-        if (!entry.is_regular_file() || (ext != ".psd" && ext != ".psb" && ext != ".pdd")) continue;
-        if (LoadsWithLayers(entry.path())) templates.push_back({entry.path().filename().string(), Read(entry.path()), {}});
+    if (!test::PsdCorpusPresent()) return templates;
+    for (const fs::path& file : test::PsdCorpusDocuments(test::PsdCorpusFolder())) {
+        if (LoadsWithLayers(file)) templates.push_back({file.filename().string(), Read(file), {}});
     }
-    std::sort(templates.begin(), templates.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     return templates;
 }
 
@@ -146,7 +140,7 @@ const std::vector<std::string> kCompletedOnly{"Completed processing all files"};
 TEST_F(TagInPlaceBatch, OnlyTheFramesOpacityBytesChange) {
     std::vector<test::DesignerTemplate> templates = test::DesignerTemplates();
     const auto corpus = CorpusTemplates();
-    if (corpus.empty()) std::cout << "PSD corpus not found at " << CorpusFolder() << "; built templates only\n";
+    if (corpus.empty()) std::cout << "PSD corpus not found at " << test::PsdCorpusFolder() << "; built templates only\n";
     templates.insert(templates.end(), corpus.begin(), corpus.end());
     const std::vector<std::string> names = Place(templates);
     fs::create_directories(dir_ / "links");

@@ -5,10 +5,13 @@
 #include <cmath>
 #include <set>
 
+#include "document/error.h"
 #include "document/layered_document.h"
+#include "imaging/file_bytes.h"
 #include "psd/input_stream.h"
 #include "psd/psd_loader.h"
 #include "support/designer_templates.h"
+#include "support/psd_corpus.h"
 #include "support/psd_test_builder.h"
 
 namespace pfg {
@@ -55,6 +58,31 @@ TEST(PsdLoadOffsets, EveryRecordLayerPointsAtItsOwnOpacityByte) {
             EXPECT_EQ(static_cast<std::size_t>(masks), t.frames.size());
         }
     }
+}
+
+TEST(PsdLoadOffsets, CorpusLayersPointAtTheirOwnOpacityByte) {
+    if (!test::PsdCorpusPresent()) GTEST_SKIP() << "PSD corpus not found at " << test::PsdCorpusFolder();
+    int checked = 0;
+    for (const auto& file : test::PsdCorpusDocuments(test::PsdCorpusFolder())) {
+        SCOPED_TRACE(file.filename().string());
+        LayeredDocument document;
+        test::UseLayerLoad(document);
+        try {
+            if (!LoadFromFilePSD(document, file)) continue;
+        } catch (const Error&) {
+            continue;  // what the loader refuses is the conformance test's business
+        }
+        const Bytes bytes = ReadFileBytes(file, std::uint64_t{1} << 30);
+        for (int i = 0; i < document.LayersCount(); ++i) {
+            const Layer& layer = document.Layers(i);
+            if (!layer.OpacityByteOffset) continue;
+            EXPECT_FALSE(layer.IsMask);
+            ASSERT_LT(*layer.OpacityByteOffset, bytes.size());
+            EXPECT_EQ(bytes[*layer.OpacityByteOffset], LoadedByte(layer)) << "layer " << i << " '" << layer.Name << "'";
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100);
 }
 
 TEST(PsdLoadOffsets, LayersNotFromARecordHaveNone) {

@@ -166,7 +166,8 @@ std::vector<DesignerTemplate> DesignerTemplates() {
                  {{4, 4, 20, 10, {203, 249}, "Portrait"}, {4, 20, 10, 30, {249, 252}, "Already tagged"}}),
             Page("cmyk.psd", Shape{1, 4, 8, false}, 255, {{5, 5, 10, 25, {204, 252}, "Landscape"}}),
             Page("large.psb", Shape{2, 3, 8, false}, 255,
-                 {{1, 1, 10, 25, {205, 252}, "Landscape"}, {12, 40, 20, 10, {206, 249}, "Portrait"}})};
+                 {{1, 1, 10, 25, {205, 252}, "Landscape"}, {12, 40, 20, 10, {206, 249}, "Portrait"}}),
+            Page("large16.psb", Shape{2, 3, 16, true}, 240, {{2, 2, 30, 12, {207, 249}, "Portrait"}})};
 }
 
 }  // namespace pfg::test

@@ -17,7 +17,7 @@ struct BuiltFrame {
 // masks among what the batch must leave alone (group folders, a type layer,
 // layer effects, Unicode names, a non-integer resolution), in the shapes of
 // file that matter to where the records stand: 8-bit RGB, 16-bit with its
-// layers in an "Lr16" block, CMYK, and PSB. Every record has an opacity byte
+// layers in an "Lr16" block, CMYK, and PSB (8-bit, and 16-bit in "Lr16"). Every record has an opacity byte
 // of its own value, so that an offset pointing elsewhere shows.
 struct DesignerTemplate {
     std::string name;  // with the extension the batch would see
