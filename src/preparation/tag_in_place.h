@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document/layered_document.h"
-#include "psd/file_identity.h"
+#include "imaging/file_identity.h"
 
 namespace pfg {
 

@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "document/error.h"
+#include "imaging/file_write_lock.h"
 #include "imaging/temp_files.h"
-#include "psd/file_write_lock.h"
 
 namespace pfg {
 

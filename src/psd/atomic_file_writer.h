@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "psd/file_write_lock.h"
+#include "imaging/file_write_lock.h"
 #include "psd/output_stream.h"
 
 namespace pfg {

@@ -1,4 +1,4 @@
-#include "psd/file_identity.h"
+#include "imaging/file_identity.h"
 
 #include <cerrno>
 #include <cstring>

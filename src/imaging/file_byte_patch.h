@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "psd/file_identity.h"
-#include "psd/file_write_lock.h"
+#include "imaging/file_identity.h"
+#include "imaging/file_write_lock.h"
 
 namespace pfg {
 

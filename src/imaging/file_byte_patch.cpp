@@ -1,4 +1,4 @@
-#include "psd/file_byte_patch.h"
+#include "imaging/file_byte_patch.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include "document/error.h"
 #include "imaging/file_bytes.h"
 #include "imaging/file_descriptor.h"
-#include "psd/file_write_lock.h"
+#include "imaging/file_write_lock.h"
 
 namespace pfg {
 namespace {

@@ -1,7 +1,7 @@
 // Single bytes changed where they stand: the file stays the same file, and a
 // file that changed since it was read, or that another writer holds, is not
 // touched at all.
-#include "psd/file_byte_patch.h"
+#include "imaging/file_byte_patch.h"
 
 #include <gtest/gtest.h>
 

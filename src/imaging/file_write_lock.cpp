@@ -1,4 +1,4 @@
-#include "psd/file_write_lock.h"
+#include "imaging/file_write_lock.h"
 
 #include <sys/file.h>
 #include <unistd.h>
