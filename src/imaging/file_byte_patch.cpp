@@ -60,6 +60,13 @@ std::string Difference(int fd, const FileIdentity& expected, std::span<const Byt
     return {};
 }
 
+bool HoldsEveryNewByte(int fd, std::span<const BytePatch> patches) {
+    for (const BytePatch& patch : patches) {
+        if (ByteAt(fd, patch.offset) != patch.after) return false;
+    }
+    return true;
+}
+
 void WriteByte(const std::filesystem::path& file, int fd, const BytePatch& patch) {
     ssize_t n = 0;
     do {
@@ -75,7 +82,12 @@ std::optional<std::string> PatchFileBytes(const std::filesystem::path& file, con
                                           const std::function<void(std::size_t)>& written,
                                           std::chrono::milliseconds lockWait) {
     const FileDescriptor fd = OpenLocked(file, lockWait);
-    if (std::string change = Difference(fd.Get(), expected, patches); !change.empty()) return change;
+    if (std::string change = Difference(fd.Get(), expected, patches); !change.empty()) {
+        // Another writer put the same bytes there already (two runs over one
+        // folder): nothing is left to do, and nothing is written either way.
+        if (HoldsEveryNewByte(fd.Get(), patches)) return std::nullopt;
+        return change;
+    }
     for (std::size_t i = 0; i < patches.size(); ++i) {
         WriteByte(file, fd.Get(), patches[i]);
         if (written) written(i + 1);

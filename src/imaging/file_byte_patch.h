@@ -23,7 +23,9 @@ struct BytePatch {
 // keeps its inode, length, owner, permissions, hard links and extended
 // attributes. Under the writers' lock (file_write_lock.h) it first checks that
 // the file is still the version `expected` and holds every `before` byte;
-// otherwise nothing is written and the result says, in words, what changed.
+// otherwise nothing is written and the result says, in words, what changed,
+// unless the file already holds every `after` byte (another writer did the
+// same change), which needs nothing.
 // Each byte then goes to its place with a positioned write, and all of them
 // reach the disk before the call returns. A process killed in between leaves
 // every byte either old or new, never anything else.

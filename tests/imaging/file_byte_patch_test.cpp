@@ -117,6 +117,17 @@ TEST_F(PatchFile, AChangedFileIsNotWrittenAndTheReasonSaysWhy) {
     }
 }
 
+TEST_F(PatchFile, AFileChangedToTheNewBytesAlreadyNeedsNothing) {
+    // Another run over the same folder tagged it first.
+    EXPECT_FALSE(PatchFileBytes(file_, loaded_, kPatches));
+    SetModified(file_, 1'700'000'000);
+    EXPECT_FALSE(PatchFileBytes(file_, loaded_, kPatches));
+    EXPECT_EQ(Read(file_), kPatched);
+    struct stat status{};
+    ASSERT_EQ(::stat(file_.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mtim.tv_sec, 1'700'000'000) << "written again";
+}
+
 TEST_F(PatchFile, RefusalsRaiseAndWriteNothing) {
     {
         SCOPED_TRACE("another writer holds the file");
@@ -124,11 +135,12 @@ TEST_F(PatchFile, RefusalsRaiseAndWriteNothing) {
         ASSERT_GE(other, 0);
         ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
         try {
-            PatchFileBytes(file_, loaded_, kPatches);
+            PatchFileBytes(file_, loaded_, kPatches, {}, std::chrono::milliseconds(100));
             ADD_FAILURE() << "no error";
         } catch (const Error& e) {
             EXPECT_EQ(e.Kind(), ErrorKind::Io);
-            EXPECT_NE(std::string(e.what()).find("Cannot write file \"" + DisplayPath(file_) + "\". "),
+            EXPECT_NE(std::string(e.what()).find("Cannot write file \"" + DisplayPath(file_) +
+                                                 "\". Another program holds the file (waited 100 ms)"),
                       std::string::npos)
                 << e.what();
         }

@@ -122,7 +122,7 @@ protected:
         return names;
     }
 
-    PrepareOutcome Run(const std::vector<std::string>& names) {
+    BatchTally Run(const std::vector<std::string>& names) {
         hooks_.messages.clear();
         auto inputs = PrepareInputs::ForFolder(dir_.Path(), dir_ / "src", names, 7);
         return PrepareTemplates(document_, inputs, hooks_);
@@ -135,7 +135,13 @@ protected:
     MessageHooks hooks_;
 };
 
-const std::vector<std::string> kCompletedOnly{"Completed processing all files"};
+bool StartsWith(const std::string& text, const std::string& lead) { return text.rfind(lead, 0) == 0; }
+
+// The closing message alone: nothing was reported about any template.
+void ExpectOnlyTheClosingMessage(const std::vector<std::string>& messages) {
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(StartsWith(messages[0], "Completed processing all files\r")) << messages[0];
+}
 
 TEST_F(TagInPlaceBatch, OnlyTheFramesOpacityBytesChange) {
     std::vector<test::DesignerTemplate> templates = test::DesignerTemplates();
@@ -152,8 +158,8 @@ TEST_F(TagInPlaceBatch, OnlyTheFramesOpacityBytesChange) {
         before[name] = Status(Source(name));
     }
 
-    ASSERT_EQ(Run(names), PrepareOutcome::Completed);
-    EXPECT_EQ(hooks_.messages, kCompletedOnly);
+    EXPECT_TRUE(Run(names).Clean());
+    ExpectOnlyTheClosingMessage(hooks_.messages);
     int changedFiles = 0;
     for (const auto& t : templates) {
         SCOPED_TRACE(t.name);
@@ -194,15 +200,15 @@ TEST_F(TagInPlaceBatch, OnlyTheFramesOpacityBytesChange) {
 
 TEST_F(TagInPlaceBatch, ASecondRunWritesNothingEvenToReadOnlyTemplates) {
     const std::vector<std::string> names = Place(test::DesignerTemplates());
-    ASSERT_EQ(Run(names), PrepareOutcome::Completed);
+    EXPECT_TRUE(Run(names).Clean());
     std::map<std::string, Bytes> tagged;
     for (const auto& name : names) {
         tagged[name] = Read(Source(name));
         SetModifiedLongAgo(Source(name));
         ASSERT_EQ(::chmod(Source(name).c_str(), 0444), 0);
     }
-    ASSERT_EQ(Run(names), PrepareOutcome::Completed);
-    EXPECT_EQ(hooks_.messages, kCompletedOnly);
+    EXPECT_TRUE(Run(names).Clean());
+    ExpectOnlyTheClosingMessage(hooks_.messages);
     for (const auto& name : names) {
         SCOPED_TRACE(name);
         EXPECT_EQ(Read(Source(name)), tagged[name]);
@@ -261,7 +267,9 @@ TEST_F(TagInPlaceBatch, ATemplateChangedAfterItsLoadIsNotWritten) {
         fs::remove_all(dir_ / "Output");
         ChangeAfterLoad events([&] { c.change(); });
         document_.SetEvents(&events);
-        ASSERT_EQ(Run({page.name}), PrepareOutcome::Completed);
+        const BatchTally tally = Run({page.name});
+        EXPECT_EQ(tally.end, BatchEnd::Completed);
+        EXPECT_EQ(tally.failed, 1u);
         document_.SetEvents(nullptr);
         const Bytes changed = Read(file);
         EXPECT_NE(changed, page.bytes);
@@ -272,7 +280,7 @@ TEST_F(TagInPlaceBatch, ATemplateChangedAfterItsLoadIsNotWritten) {
         const std::string prefix = "Cannot read template file:\r" + file.string() + "\r";
         EXPECT_EQ(hooks_.messages[0].rfind(prefix, 0), 0u) << hooks_.messages[0];
         EXPECT_NE(hooks_.messages[0].find("changed during the batch"), std::string::npos) << hooks_.messages[0];
-        EXPECT_EQ(hooks_.messages[1], "Completed processing all files");
+        EXPECT_TRUE(StartsWith(hooks_.messages[1], "Completed processing all files\r")) << hooks_.messages[1];
         EXPECT_FALSE(fs::exists(dir_ / "Output")) << "a preview of a template that was not tagged";
     }
 }
