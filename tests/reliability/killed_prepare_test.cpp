@@ -95,7 +95,9 @@ TEST(KilledPrepare, TemplatesKeepEveryByteButFrameMarkers) {
         SCOPED_TRACE("run " + std::to_string(run));
         const fs::path folder = demo.dir / ("run" + std::to_string(run));
         CopyTemplates(demo.original, folder);
-        const auto delay = std::chrono::microseconds(random() % static_cast<std::uint32_t>(demo.fullRun.count() + 1));
+        // Within the first half of a run: a run that writes only a few bytes per
+        // template is short, and a kill after its end tests nothing.
+        const auto delay = std::chrono::microseconds(random() % static_cast<std::uint32_t>(demo.fullRun.count() / 2 + 1));
         {
             test::CliProcess prepare(PrepareArgs(demo.install, folder), demo.dir / "killed-stderr.txt");
             std::this_thread::sleep_for(delay);
@@ -115,7 +117,7 @@ TEST(KilledPrepare, TemplatesKeepEveryByteButFrameMarkers) {
         EXPECT_EQ(rerun.status, 0) << rerun.err;
         EXPECT_EQ(PsdFiles(folder), demo.prepared);
     }
-    // The delays spread over a whole run; most must really cut it short.
+    // Most kills must really cut a run short.
     EXPECT_GE(killedMidway, 3);
 }
 
