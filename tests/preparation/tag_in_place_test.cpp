@@ -298,7 +298,9 @@ TEST(TagInPlace, AChangedLayerWithoutAPlaceInTheFileWritesNothing) {
     TagPlaceholders(document);
     const auto refusal = inPlace.Write(document);
     ASSERT_TRUE(refusal);
-    EXPECT_NE(refusal->find("layer 1 'Landscape in group' has no opacity byte"), std::string::npos) << *refusal;
+    // The name the file gives in Unicode.
+    const std::string want = "layer 1 'Fotografie \u0444\u043e\u0442\u043e' has no opacity byte";
+    EXPECT_NE(refusal->find(want), std::string::npos) << *refusal;
     EXPECT_EQ(Read(file), templates.front().bytes);
 }
 
