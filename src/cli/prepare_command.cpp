@@ -20,9 +20,9 @@ namespace {
 const std::string kUsage = std::string(
     "usage: plateforge-cli prepare [--install-dir DIR] [--seed N] [--jobs N] [--shard K/N]\n"
     "                              TEMPLATE_DIR\n\n"
-    "Tags the photo frames of every *.psd template in TEMPLATE_DIR, writes each\n"
-    "template back over its file and writes a preview with sample photos to\n"
-    "DIR/Output/<landscape>_<portrait>/<template>.jpg.\n\n"
+    "Tags the photo frames of every *.psd template in TEMPLATE_DIR, changing only\n"
+    "the frames' opacity bytes in each file, and writes a preview with sample photos\n"
+    "to DIR/Output/<landscape>_<portrait>/<template>.jpg.\n\n"
     "  --install-dir DIR  studio folder holding Photos/Landscape, Photos/Portrait and\n"
     "                     Output (default: $PLATEFORGE_HOME, else this program's\n"
     "                     folder when it holds Photos and you may write it, else\n"
@@ -135,7 +135,7 @@ int RunPrepare(const std::vector<std::string>& args) {
     return BatchExitStatus(tally);
 }
 
-const CommandRegistrar kRegistrar{{"prepare", "tag templates, write them back and make their previews", kUsage,
+const CommandRegistrar kRegistrar{{"prepare", "tag templates in their files and make their previews", kUsage,
                                    &RunPrepare}};
 
 }  // namespace

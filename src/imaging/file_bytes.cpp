@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "document/error.h"
+#include "imaging/file_descriptor.h"
 #include "imaging/temp_files.h"
 
 namespace pfg {
@@ -16,20 +17,6 @@ namespace {
 [[noreturn]] void ThrowCannotCreate(const std::filesystem::path& file, int error) {
     throw Error(ErrorKind::Io, "Cannot create file \"" + DisplayPath(file) + "\". " + std::strerror(error));
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Removes the temporary file unless the rename has taken it over.
 class PendingFile {

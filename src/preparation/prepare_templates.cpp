@@ -4,6 +4,8 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "document/error.h"
@@ -15,9 +17,9 @@
 #include "preparation/preview_paths.h"
 #include "preparation/random_source.h"
 #include "preparation/sample_photos.h"
+#include "preparation/tag_in_place.h"
 #include "preparation/tag_placeholders.h"
 #include "psd/psd_loader.h"
-#include "psd/psd_saver.h"
 
 namespace pfg {
 
@@ -163,11 +165,18 @@ private:
         }
         const std::filesystem::path path = folder / names[index];
         if (!suspended_.exchange(true)) hooks.SuspendViewUpdates();
+        TagInPlace inPlace(path);
         // A refused file leaves a cleared document; writing that back would
         // destroy the template.
         if (!Load(document, path, report)) return;
+        inPlace.NoteLoaded(document);
         const PlaceholderCounts counts = TagPlaceholders(document);
-        if (!Guarded(report, [&] { SaveToFilePSD(document, path); })) return;
+        std::optional<std::string> refusal;
+        if (!Guarded(report, [&] { refusal = inPlace.Write(document); })) return;
+        if (refusal) {
+            report(ItemMessage(kUnreadable, path, *refusal));
+            return;
+        }
         RandomSource random(inputs_.seed ? RandomSource::ItemSeed(*inputs_.seed, index) : RandomSource::ClockSeed());
         DamageLog damage{damage_, {}};
         const bool placed = Guarded(report, [&] {

@@ -46,8 +46,9 @@ struct PrepareInputs {
 // The words of the closing summary: "Prepared 7 of 8 templates; 1 failed. Previews in ...".
 constexpr TallyWords kPrepareWords{"Prepared", "template", "templates", "Previews in"};
 
-// Tags, rewrites and previews every listed template into `document`, reporting
-// through `hooks`. A template that fails is reported and the batch goes on;
+// Tags every listed template in its file (only its frames' opacity bytes
+// change) and previews it from `document`, reporting through `hooks`. A
+// template that fails is reported and the batch goes on;
 // only a stop request or a failure that makes going on pointless (a photo
 // folder that cannot be listed, out of memory) ends it early. Every end but
 // "There are no Files to Process" closes with a message that carries the

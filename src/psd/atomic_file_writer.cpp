@@ -1,17 +1,15 @@
 #include "psd/atomic_file_writer.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "document/error.h"
+#include "imaging/file_write_lock.h"
 #include "imaging/temp_files.h"
 
 namespace pfg {
@@ -33,25 +31,6 @@ std::filesystem::path RealTarget(const std::filesystem::path& file) {
     if (!std::filesystem::is_symlink(file, ec)) return file;
     std::filesystem::path real = std::filesystem::canonical(file, ec);
     return ec ? file : real;
-}
-
-std::string WaitText(std::chrono::milliseconds wait) {
-    if (wait.count() % 1000 == 0) return std::to_string(wait.count() / 1000) + " s";
-    return std::to_string(wait.count()) + " ms";
-}
-
-// False with errno set when the lock cannot be had (EWOULDBLOCK after the wait).
-bool LockWaiting(int fd, std::chrono::milliseconds wait) {
-    const auto giveUp = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno != EWOULDBLOCK && errno != EINTR) return false;
-        if (std::chrono::steady_clock::now() >= giveUp) {
-            errno = EWOULDBLOCK;
-            return false;
-        }
-        std::this_thread::sleep_for(std::min(std::chrono::milliseconds(50), wait));
-    }
 }
 
 }  // namespace
@@ -78,22 +57,17 @@ void AtomicFileWriter::CheckTarget(std::chrono::milliseconds lockWait) {
         if (errno == ENOENT) return;  // a new file; the folder is checked when the temporary file is made
         ThrowCannotCreate(displayName_, errno);
     }
-    if (S_ISDIR(st.st_mode)) ThrowCannotCreate(displayName_, EISDIR);
-    // A file without any write bit is read-only even for root, which would
-    // otherwise pass every access check.
-    if ((st.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0) ThrowCannotCreate(displayName_, EACCES);
+    if (const int refusal = WriteRefusal(target_, st); refusal != 0) ThrowCannotCreate(displayName_, refusal);
     hadTarget_ = true;
     oldMode_ = st.st_mode & 07777;
     oldUid_ = st.st_uid;
     oldGid_ = st.st_gid;
     lockFd_ = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (lockFd_ >= 0 && !LockWaiting(lockFd_, lockWait)) {
-        const int err = errno;
+    if (const int err = lockFd_ >= 0 ? LockForWriting(lockFd_, lockWait) : 0; err != 0) {
         ::close(lockFd_);
         lockFd_ = -1;
         if (err == EWOULDBLOCK) {
-            throw Error(ErrorKind::Io, "Cannot create file \"" + displayName_ + "\". Another program holds the file (waited " +
-                                           WaitText(lockWait) + ")");
+            throw Error(ErrorKind::Io, "Cannot create file \"" + displayName_ + "\". " + HeldElsewhere(lockWait));
         }
         ThrowCannotCreate(displayName_, err);
     }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "imaging/file_write_lock.h"
 #include "psd/output_stream.h"
 
 namespace pfg {
@@ -21,10 +22,7 @@ public:
     // Raises "Cannot create file \"<full path>\". <reason>" when the target is
     // read-only, still locked by another program after the wait, a folder, or
     // its folder refuses a new file.
-    // Another save of the same file (a second run over the same folder) holds
-    // the lock for as long as it writes, seconds for a large template: wait
-    // for it rather than fail, but not forever.
-    static constexpr std::chrono::milliseconds kLockWait{30000};
+    static constexpr std::chrono::milliseconds kLockWait = kWriterLockWait;
 
     explicit AtomicFileWriter(const std::filesystem::path& target, std::chrono::milliseconds lockWait = kLockWait);
     ~AtomicFileWriter();

@@ -18,6 +18,9 @@ struct PsdLayerRecord {
     std::vector<PsdChannelEntry> channels;
     std::string blendMode = "norm";  // the four-character key
     std::uint8_t opacity = 255;
+    // Where the opacity byte stands, counted from the document's first byte:
+    // the one byte a batch may change in place.
+    std::uint64_t opacityOffset = 0;
     std::uint8_t clipping = 0;
     std::uint8_t flags = 0;
     std::int32_t maskTop = 0, maskLeft = 0, maskBottom = 0, maskRight = 0;

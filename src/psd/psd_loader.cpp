@@ -71,6 +71,14 @@ void CutMergedByLayer(LayerImage& image, const Layer& layer) {
     image.SetAlpha(std::move(plane));
 }
 
+// The reader counts from the document's first byte; a layer keeps the
+// offset in the stream itself, which is the file's own for a file load.
+void CountOffsetsFromStreamStart(PsdLayerList& read, std::uint64_t documentStart) {
+    for (auto& layer : read) {
+        if (layer->OpacityByteOffset) *layer->OpacityByteOffset += documentStart;
+    }
+}
+
 bool RunLoad(LayeredDocument& document, InputStream& stream, const PsdLimits& limits) {
     IOParams& params = document.Params();
     params.ClearMetadata();
@@ -90,7 +98,9 @@ bool RunLoad(LayeredDocument& document, InputStream& stream, const PsdLimits& li
     PsdProgress progress;
     if (document.Events()) progress.callback = [&document](int percent) { document.ReportProgress(percent); };
     PsdLayerList read;
+    const std::uint64_t documentStart = stream.Position();
     PsdReadDocument(stream, merged, params, &read, loadLayers, progress, limits);
+    CountOffsetsFromStreamStart(read, documentStart);
 
     if (loadLayers && !read.empty()) {
         PlaceLayers(document, read, replace);

@@ -80,6 +80,7 @@ PsdLayerRecord ReadRecord(TPSDReaderContext& ctx, std::size_t index) {
     ReadChannels(ctx, r, index);
     in.Skip(4, "blend mode signature");
     in.Read(std::span(reinterpret_cast<std::uint8_t*>(r.blendMode.data()), r.blendMode.size()), "blend mode key");
+    r.opacityOffset = in.Position();
     r.opacity = in.U8("layer opacity");
     r.clipping = in.U8("layer clipping");
     r.flags = in.U8("layer flags");
@@ -112,6 +113,7 @@ std::unique_ptr<Layer> PsdMakeLayer(const PsdLayerRecord& r) {
     layer->PosX = r.left;
     layer->PosY = r.top;
     layer->Opacity = r.opacity / 255.0;
+    layer->OpacityByteOffset = r.opacityOffset;
     layer->Name = r.DisplayName();
     layer->Visible = (r.flags & 0x02) == 0;
     layer->Cropped = r.clipping == 0;

@@ -21,16 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> Documents(const fs::path& folder) {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const auto ext = entry.path().extension();
-        if (entry.is_regular_file() && (ext == ".psd" || ext == ".psb" || ext == ".pdd")) files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 std::string ReadText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -77,7 +67,7 @@ TEST_F(PsdCorpus, EveryDocumentLoadsOrIsRefusedByTheHeaderTest) {
     // Depth 32 fails the header test; 57 channels (53 alpha channels) pass it.
     const std::set<std::string> refused = {"kif_testcard_graya32.psd", "pt_rgb32_4x4.psd", "pt_rgb32_5x5.psd",
                                            "pt_rgb32_5x5.psb"};
-    for (const auto& file : Documents(folder_)) {
+    for (const auto& file : test::PsdCorpusDocuments(folder_)) {
         SCOPED_TRACE(file.filename().string());
         std::string message;
         const Outcome outcome = LoadLayers(file, message);
@@ -87,7 +77,7 @@ TEST_F(PsdCorpus, EveryDocumentLoadsOrIsRefusedByTheHeaderTest) {
 }
 
 TEST_F(PsdCorpus, MalformedFilesFailCleanly) {
-    for (const auto& file : Documents(folder_ / "malformed")) {
+    for (const auto& file : test::PsdCorpusDocuments(folder_ / "malformed")) {
         SCOPED_TRACE(file.filename().string());
         std::string message;
         if (LoadLayers(file, message) == Outcome::Failed) {
@@ -106,7 +96,7 @@ TEST_F(PsdCorpus, MalformedFilesFailCleanly) {
 TEST_F(PsdCorpus, MergedCompositeMatchesTheExpectedPng) {
     const std::string manifest = ReadText(folder_ / "MANIFEST.md");
     int compared = 0;
-    for (const auto& file : Documents(folder_)) {
+    for (const auto& file : test::PsdCorpusDocuments(folder_)) {
         fs::path png = file;
         png.replace_extension(".png");
         if (!fs::exists(png) || !PngEqualsComposite(manifest, png.filename().string())) continue;

@@ -1,6 +1,7 @@
-// Templates the batch may not write: a read-only file, and a folder that
-// refuses new files (where the save's temporary file must go). The batch
-// reports the system's refusal and every template keeps its bytes.
+// A read-only template the batch may not write: it reports the system's
+// refusal and every template keeps its bytes. A folder that refuses new files
+// does not matter: the batch writes into the templates themselves and makes
+// no file beside them.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -63,16 +64,22 @@ struct Install {
             before[entry.path().filename().string()] = test::ReadBytes(entry.path());
         }
     }
-    void ExpectUntouched() const {
+    // Every template is still there, and no other file; returns how many changed.
+    int CountChanged() const {
         std::size_t count = 0;
+        int changed = 0;
         for (const auto& entry : fs::directory_iterator(templates)) {
             const std::string name = entry.path().filename().string();
             SCOPED_TRACE(name);
-            ASSERT_TRUE(before.count(name)) << "a new file in the template folder";
-            EXPECT_EQ(test::ReadBytes(entry.path()), before.at(name));
+            EXPECT_TRUE(before.count(name)) << "a new file in the template folder";
+            if (!before.count(name)) continue;
+            const test::Bytes now = test::ReadBytes(entry.path());
+            EXPECT_EQ(now.size(), before.at(name).size());
+            changed += now != before.at(name);
             ++count;
         }
         EXPECT_EQ(count, before.size());
+        return changed;
     }
 };
 
@@ -83,9 +90,9 @@ TEST(WritePermission, ReadOnlyTemplateIsReportedAndKept) {
     const test::CliResult run = test::RunCli(PrepareArgs(setup.install, setup.templates), setup.dir.Path());
     EXPECT_EQ(run.status, 1);
     // The batch's report is the writer's message, naming the full path.
-    EXPECT_TRUE(Contains(run.err, "Cannot create file \"" + setup.templates.string() + "/")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "Cannot write file \"" + setup.templates.string() + "/")) << run.err;
     EXPECT_TRUE(Contains(run.err, ".psd\". Permission denied")) << run.err;
-    setup.ExpectUntouched();
+    EXPECT_EQ(setup.CountChanged(), 0);
     for (const auto& [name, bytes] : setup.before) {
         struct stat st{};
         ASSERT_EQ(::stat((setup.templates / name).c_str(), &st), 0);
@@ -93,14 +100,13 @@ TEST(WritePermission, ReadOnlyTemplateIsReportedAndKept) {
     }
 }
 
-TEST(WritePermission, FolderRefusingNewFilesIsReportedAndKept) {
+TEST(WritePermission, FolderRefusingNewFilesStillHasItsTemplatesTagged) {
     Install setup;
     UnwritableFolder guard(setup.templates);
     if (!guard.Active()) GTEST_SKIP() << "running as root and chattr +i is not available on this file system";
     const test::CliResult run = test::RunCli(PrepareArgs(setup.install, setup.templates), setup.dir.Path());
-    EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(Contains(run.err, "Cannot create file \"" + setup.templates.string() + "/")) << run.err;
-    setup.ExpectUntouched();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(setup.CountChanged(), static_cast<int>(setup.before.size()));
 }
 
 }  // namespace
