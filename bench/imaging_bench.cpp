@@ -89,7 +89,7 @@ BENCHMARK(BM_JpegDecodePhoto)->Unit(benchmark::kMillisecond);
 void BM_JpegDecodePhotoNearest(benchmark::State& state) {
     const Bytes& jpeg = PhotoJpeg();
     const FitSize fit = [](int, int) { return std::pair{1000, 666}; };
-    for (auto _ : state) benchmark::DoNotOptimize(DecodeJpegNearest(jpeg, "photo", fit).Pixels().data());
+    for (auto _ : state) benchmark::DoNotOptimize(DecodeJpegFitted(jpeg, "photo", fit, ResampleFilter::NearestNeighbour).Pixels().data());
     state.SetItemsProcessed(state.iterations() * 3000 * 2000);
 }
 BENCHMARK(BM_JpegDecodePhotoNearest)->Unit(benchmark::kMillisecond);

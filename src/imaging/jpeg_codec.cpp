@@ -8,9 +8,11 @@
 
 #include "document/error.h"
 #include "imaging/colour_math.h"
+#include "imaging/jpeg_decode_scale.h"
 #include "imaging/jpeg_error_guard.h"
 #include "imaging/jpeg_metadata_segments.h"
 #include "imaging/pixel_conversion.h"
+#include "imaging/resample.h"
 #include "imaging/resample_weights.h"
 
 namespace pfg {
@@ -141,6 +143,14 @@ void ApplyEncodeSettings(jpeg_compress_struct& cinfo, const JpegEncodeOptions& o
     }
 }
 
+// Asks for the picture at eighths/8 of its size; output_width and
+// output_height then hold the size the rows come out at.
+void ScaleDecoding(Decompressor& d, std::string_view sourceName, int eighths) {
+    d.cinfo.scale_num = static_cast<unsigned int>(eighths);
+    d.cinfo.scale_denom = 8;
+    JpegGuarded(d.errors, sourceName, [&] { jpeg_calc_output_dimensions(&d.cinfo); });
+}
+
 void StartDecoding(Decompressor& d, std::span<const std::uint8_t> data, std::string_view sourceName,
                    std::uint64_t maxPixels) {
     JpegGuarded(d.errors, sourceName, [&] { jpeg_create_decompress(&d.cinfo); });
@@ -151,13 +161,21 @@ void StartDecoding(Decompressor& d, std::span<const std::uint8_t> data, std::str
     });
     d.cinfo.out_color_space = OutputSpaceFor(d.cinfo, sourceName);
     CheckPixelLimit(d.cinfo, sourceName, std::min(maxPixels, kMaxJpegPixels));
+    ScaleDecoding(d, sourceName, 8);
+}
+
+void CheckFittedSize(int width, int height) {
+    if (width < 1 || height < 1) {
+        throw Error(ErrorKind::Limit, "cannot resample to " + std::to_string(width) + "x" + std::to_string(height) +
+                                          " pixels: both sides must be at least 1");
+    }
 }
 
 // Decodes every scanline, top to bottom, as blue, green, red into bgrRow(y),
 // then runs rowDone(y). A BGR decode lands in bgrRow(y) itself, with no copy.
 void ReadRows(Decompressor& d, std::string_view sourceName, const std::function<std::uint8_t*(int)>& bgrRow,
               const std::function<void(int)>& rowDone) {
-    const int width = static_cast<int>(d.cinfo.image_width);
+    const int width = static_cast<int>(d.cinfo.output_width);
     const bool direct = d.cinfo.out_color_space == JCS_EXT_BGR;
     const int components = d.cinfo.out_color_space == JCS_CMYK ? 4 : 1;
     std::vector<std::uint8_t> scratch(direct ? 0 : static_cast<std::size_t>(width) * components);
@@ -191,16 +209,22 @@ LayerImage DecodeJpeg(std::span<const std::uint8_t> data, std::string_view sourc
     return image;
 }
 
-LayerImage DecodeJpegNearest(std::span<const std::uint8_t> data, std::string_view sourceName, const FitSize& fit) {
-    Decompressor d;
-    StartDecoding(d, data, sourceName, kMaxJpegPixels);
-    const int sourceWidth = static_cast<int>(d.cinfo.image_width);
-    const int sourceHeight = static_cast<int>(d.cinfo.image_height);
-    const auto [width, height] = fit(sourceWidth, sourceHeight);
-    if (width < 1 || height < 1) {
-        throw Error(ErrorKind::Limit, "cannot resample to " + std::to_string(width) + "x" + std::to_string(height) +
-                                          " pixels: both sides must be at least 1");
-    }
+namespace {
+
+LayerImage DecodeScaled(Decompressor& d, std::string_view sourceName, int eighths) {
+    ScaleDecoding(d, sourceName, eighths);
+    LayerImage image(static_cast<int>(d.cinfo.output_width), static_cast<int>(d.cinfo.output_height),
+                     PixelFormat::pf24RGB);
+    ReadRows(d, sourceName, [&image](int y) { return image.Row(y); }, nullptr);
+    return image;
+}
+
+// The nearest-neighbour resize of the decoded rows to width x height, made as
+// they come: only one scanline is ever in memory.
+LayerImage DecodeNearest(Decompressor& d, std::string_view sourceName, int eighths, int width, int height) {
+    ScaleDecoding(d, sourceName, eighths);
+    const int sourceWidth = static_cast<int>(d.cinfo.output_width);
+    const int sourceHeight = static_cast<int>(d.cinfo.output_height);
     LayerImage image(width, height, PixelFormat::pf24RGB);
     std::vector<std::size_t> offsets;  // of each destination pixel's source pixel in a scanline
     offsets.reserve(static_cast<std::size_t>(width));
@@ -225,6 +249,30 @@ LayerImage DecodeJpegNearest(std::span<const std::uint8_t> data, std::string_vie
                 std::memcpy(out + 3 * last, scanline.data() + offsets[last], 3);
             }
         });
+    return image;
+}
+
+}  // namespace
+
+LayerImage DecodeJpegScaled(std::span<const std::uint8_t> data, std::string_view sourceName, int eighths) {
+    Decompressor d;
+    StartDecoding(d, data, sourceName, kMaxJpegPixels);
+    return DecodeScaled(d, sourceName, std::clamp(eighths, 1, 8));
+}
+
+LayerImage DecodeJpegFitted(std::span<const std::uint8_t> data, std::string_view sourceName, const FitSize& fit,
+                            ResampleFilter filter) {
+    Decompressor d;
+    StartDecoding(d, data, sourceName, kMaxJpegPixels);
+    // The fitted size comes from the picture's own size, so that decoding
+    // smaller never moves a placement by a pixel.
+    const auto [width, height] = fit(static_cast<int>(d.cinfo.image_width), static_cast<int>(d.cinfo.image_height));
+    CheckFittedSize(width, height);
+    const int eighths = JpegDecodeEighths(static_cast<int>(d.cinfo.image_width),
+                                          static_cast<int>(d.cinfo.image_height), width, height);
+    if (filter == ResampleFilter::NearestNeighbour) return DecodeNearest(d, sourceName, eighths, width, height);
+    LayerImage image = DecodeScaled(d, sourceName, eighths);
+    ResampleImage(image, width, height, filter);
     return image;
 }
 

@@ -9,6 +9,7 @@
 
 #include "document/io_params.h"
 #include "document/layer_image.h"
+#include "imaging/resample.h"
 
 namespace pfg {
 
@@ -22,11 +23,19 @@ LayerImage DecodeJpeg(std::span<const std::uint8_t> data, std::string_view sourc
 // The size a picture of widthPx x heightPx is to be resized to.
 using FitSize = std::function<std::pair<int, int>(int widthPx, int heightPx)>;
 
-// DecodeJpeg followed by a nearest-neighbour ResampleImage to the size fit
-// gives, pixel for pixel, without the full-size picture in memory: every
-// scanline is decoded into one reused row and only the pixels the filter
-// takes are kept. An error raised by fit passes through unchanged.
-LayerImage DecodeJpegNearest(std::span<const std::uint8_t> data, std::string_view sourceName, const FitSize& fit);
+// DecodeJpeg at eighths/8 of the picture's size (1 to 8; see jpeg_decode_scale.h).
+LayerImage DecodeJpegScaled(std::span<const std::uint8_t> data, std::string_view sourceName, int eighths);
+
+// The picture resized with the filter to the size fit gives for its full
+// size, decoded at the smallest eighth of that size which is still at least
+// the fitted one (JpegDecodeEighths): a photo shown in a small frame is never
+// decoded whole. The result is DecodeJpegScaled at that scale followed by
+// ResampleImage. With the nearest-neighbour filter the scaled picture is not
+// kept either: every scanline is decoded into one reused row and only the
+// pixels the filter takes are kept. An error raised by fit passes through
+// unchanged; a fitted side below 1 is refused with ErrorKind::Limit.
+LayerImage DecodeJpegFitted(std::span<const std::uint8_t> data, std::string_view sourceName, const FitSize& fit,
+                            ResampleFilter filter);
 
 struct JpegEncodeOptions {
     int quality = 80;

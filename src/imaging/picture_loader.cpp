@@ -52,7 +52,7 @@ const PictureFormat* ByContent(std::span<const PictureFormat> formats, std::span
 
 std::span<const PictureFormat> DefaultPictureFormats() {
     static const std::array<PictureFormat, 2> formats{
-        PictureFormat{"JPEG", {".jpg", ".jpeg", ".jpe"}, ProbeJpeg, DecodeJpeg, DecodeJpegNearest},
+        PictureFormat{"JPEG", {".jpg", ".jpeg", ".jpe"}, ProbeJpeg, DecodeJpeg, DecodeJpegFitted},
         PictureFormat{"PNG", {".png"}, ProbePng, DecodePng},
     };
     return formats;
@@ -110,9 +110,7 @@ LayerImage LoadPictureFitted(const std::filesystem::path& file, std::span<const 
         }
     };
     const auto decode = [&](const PictureFormat& format, std::span<const std::uint8_t> data, const std::string& name) {
-        if (filter == ResampleFilter::NearestNeighbour && format.decodeNearest) {
-            return format.decodeNearest(data, name, guardedFit);
-        }
+        if (format.decodeFitted) return format.decodeFitted(data, name, guardedFit, filter);
         LayerImage image = format.decode(data, name);
         if (image.IsEmpty()) return image;
         const auto [w, h] = guardedFit(image.Width(), image.Height());

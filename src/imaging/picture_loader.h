@@ -19,10 +19,10 @@ struct PictureFormat {
     std::vector<std::string> extensions;  // lower case, with the dot
     bool (*probe)(std::span<const std::uint8_t> head);
     LayerImage (*decode)(std::span<const std::uint8_t> data, std::string_view sourceName);
-    // Decodes straight to a nearest-neighbour resize (see DecodeJpegNearest);
-    // formats without one are decoded whole and resized.
-    LayerImage (*decodeNearest)(std::span<const std::uint8_t> data, std::string_view sourceName,
-                                const FitSize& fit) = nullptr;
+    // Decodes straight to the fitted size, no larger than it needs to (see
+    // DecodeJpegFitted); formats without one are decoded whole and resized.
+    LayerImage (*decodeFitted)(std::span<const std::uint8_t> data, std::string_view sourceName, const FitSize& fit,
+                               ResampleFilter filter) = nullptr;
 };
 
 // JPEG and PNG. The PSD reader adds its own entry (see psd/psd_picture_format.h).
@@ -35,8 +35,9 @@ LayerImage LoadPicture(const std::filesystem::path& file,
                        std::span<const PictureFormat> formats = DefaultPictureFormats());
 
 // LoadPicture, then ResampleImage to the size fit gives for the decoded size,
-// with the filter. A picture that decodes empty is returned as it is. With
-// the nearest-neighbour filter a JPEG never exists at full size in memory.
+// with the filter. A picture that decodes empty is returned as it is. A JPEG
+// is decoded at the smallest eighth of its size that still covers the fitted
+// size, and so never exists at full size in memory when it is shrunk.
 // An error raised by fit ends the load; it is not taken for a decoding failure.
 LayerImage LoadPictureFitted(const std::filesystem::path& file, std::span<const PictureFormat> formats,
                              const FitSize& fit, ResampleFilter filter);

@@ -90,8 +90,9 @@ void PutBackground(LayeredDocument& document, const std::filesystem::path& backg
     if (background.empty()) return;
     Layer& base = document.Layers(0);
     Layer picture;
-    picture.Image = LoadPicture(background);
-    ResampleImage(picture.Image, base.Width(), base.Height(), ResampleFilter::CubicBSpline);
+    // A JPEG background is decoded no larger than the page needs.
+    const FitSize pageSize = [&base](int, int) { return std::pair{base.Width(), base.Height()}; };
+    picture.Image = LoadPictureFitted(background, DefaultPictureFormats(), pageSize, ResampleFilter::CubicBSpline);
     hooks.ProcessMessages();
     base.Visible = true;
     base.Assign(picture);

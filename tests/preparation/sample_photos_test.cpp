@@ -128,26 +128,35 @@ TEST_F(SamplePhotos, SizesPhotoToFrameAtItsTopLeftCorner) {
         {"enlarged100x80", 100, 80, 1000, 700, 0.99, 1000, 800},
         {"truncated7x3", 7, 3, 10, 5, 0.99, 10, 4},
         {"atLeastOnePixel", 1000, 1, 10, 5, 0.99, 10, 1},
+        // Decoded at an eighth, which is the fitted size itself.
+        {"anEighthExactly", 800, 600, 100, 80, 0.99, 100, 75},
+        // Decoded at a quarter (751 x 500) and shrunk from there.
+        {"oddSidesAtAQuarter", 3001, 1999, 377, 300, 0.99, 377, 251},
+        {"portraitAtAnEighth", 1200, 1600, 90, 200, 0.98, 150, 200},
     };
     int n = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto folder = dir_ / ("size" + std::to_string(n++));
-        const SamplePhotoList list = MakeList(folder, 1, c.photoW, c.photoH);
-        LayeredDocument document = FramesDocument(0, 1.0);
-        AddFrame(document, c.frameW, c.frameH, c.marker, -7, 31);
-        RandomSource random(1);
-        int pumps = 0;
-        PlaceSamplePhotos(document, list, list, PhotoFilter::NearestNeighbour, random, damage_, [&] { ++pumps; });
-        const Layer& frame = document.Layers(1);
-        EXPECT_EQ(frame.Width(), c.wantW);
-        EXPECT_EQ(frame.Height(), c.wantH);
-        EXPECT_EQ(frame.PosX, -7);
-        EXPECT_EQ(frame.PosY, 31);
-        EXPECT_EQ(frame.Opacity, 1.0);
-        EXPECT_TRUE(frame.Name.empty());
-        EXPECT_EQ(PhotoIn(frame), 0);
-        EXPECT_EQ(pumps, 1);
+    // The photo is decoded at the smallest scale that covers the frame; its
+    // size and place must be the same with either filter.
+    for (const PhotoFilter filter : {PhotoFilter::NearestNeighbour, PhotoFilter::CubicBSpline}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (filter == PhotoFilter::CubicBSpline ? ", cubic" : ", nearest"));
+            const auto folder = dir_ / ("size" + std::to_string(n++));
+            const SamplePhotoList list = MakeList(folder, 1, c.photoW, c.photoH);
+            LayeredDocument document = FramesDocument(0, 1.0);
+            AddFrame(document, c.frameW, c.frameH, c.marker, -7, 31);
+            RandomSource random(1);
+            int pumps = 0;
+            PlaceSamplePhotos(document, list, list, filter, random, damage_, [&] { ++pumps; });
+            const Layer& frame = document.Layers(1);
+            EXPECT_EQ(frame.Width(), c.wantW);
+            EXPECT_EQ(frame.Height(), c.wantH);
+            EXPECT_EQ(frame.PosX, -7);
+            EXPECT_EQ(frame.PosY, 31);
+            EXPECT_EQ(frame.Opacity, 1.0);
+            EXPECT_TRUE(frame.Name.empty());
+            EXPECT_EQ(PhotoIn(frame), 0);
+            EXPECT_EQ(pumps, 1);
+        }
     }
 }
 
