@@ -27,8 +27,8 @@ using FitSize = std::function<std::pair<int, int>(int widthPx, int heightPx)>;
 LayerImage DecodeJpegScaled(std::span<const std::uint8_t> data, std::string_view sourceName, int eighths);
 
 // The picture resized with the filter to the size fit gives for its full
-// size, decoded at the smallest eighth of that size which is still at least
-// the fitted one (JpegDecodeEighths): a photo shown in a small frame is never
+// size, decoded at the smallest of 1/8, 1/4 and 1/2 that still covers the
+// fitted size (JpegDecodeEighths): a photo shown in a small frame is never
 // decoded whole. The result is DecodeJpegScaled at that scale followed by
 // ResampleImage. With the nearest-neighbour filter the scaled picture is not
 // kept either: every scanline is decoded into one reused row and only the

@@ -36,8 +36,9 @@ LayerImage LoadPicture(const std::filesystem::path& file,
 
 // LoadPicture, then ResampleImage to the size fit gives for the decoded size,
 // with the filter. A picture that decodes empty is returned as it is. A JPEG
-// is decoded at the smallest eighth of its size that still covers the fitted
-// size, and so never exists at full size in memory when it is shrunk.
+// is decoded at the smallest of 1/8, 1/4 and 1/2 of its size that still
+// covers the fitted size, and never exists at full size in memory when it
+// is shrunk with the nearest-neighbour filter.
 // An error raised by fit ends the load; it is not taken for a decoding failure.
 LayerImage LoadPictureFitted(const std::filesystem::path& file, std::span<const PictureFormat> formats,
                              const FitSize& fit, ResampleFilter filter);

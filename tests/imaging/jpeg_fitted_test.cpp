@@ -21,8 +21,9 @@ test::Bytes Noise(std::size_t n, std::uint32_t seed) {
     return bytes;
 }
 
-// The decode scale for a photo and the size it is shown at: the smallest
-// eighth whose decoded size still covers the needed one on both sides.
+// The decode scale for a photo and the size it is shown at: the smallest of
+// 1/8, 1/4 and 1/2 whose decoded size still covers the needed one on both
+// sides, else the full size.
 TEST(JpegDecodeEighths, SmallestScaleThatStillCoversTheNeededSize) {
     struct Case {
         const char* name;
@@ -32,10 +33,11 @@ TEST(JpegDecodeEighths, SmallestScaleThatStillCoversTheNeededSize) {
     const Case cases[] = {
         {"6 Mpx photo in a 700 px frame", 3000, 2000, 700, 466, 2},
         {"exactly a quarter", 3000, 2000, 750, 500, 2},
-        {"one pixel more than a quarter", 3000, 2000, 751, 500, 3},
+        {"one pixel more than a quarter", 3000, 2000, 751, 500, 4},
         {"an eighth, rounded up by libjpeg", 3001, 2001, 376, 251, 1},
         {"a tiny frame", 4000, 3000, 10, 7, 1},
-        {"the height decides", 3000, 2000, 100, 1500, 6},
+        {"the height decides", 3000, 2000, 100, 1000, 4},
+        {"one pixel more than a half", 3000, 2000, 100, 1001, 8},
         {"almost full size", 3000, 2000, 2999, 2000, 8},
         {"same size", 640, 480, 640, 480, 8},
         {"an enlargement decodes whole", 100, 80, 1000, 800, 8},
@@ -51,7 +53,7 @@ TEST(JpegDecodeEighths, SmallestScaleThatStillCoversTheNeededSize) {
             EXPECT_GE(JpegScaledSide(c.h, eighths), c.needH);
         }
         if (eighths > 1) {  // the next smaller scale would fall short
-            EXPECT_TRUE(JpegScaledSide(c.w, eighths - 1) < c.needW || JpegScaledSide(c.h, eighths - 1) < c.needH);
+            EXPECT_TRUE(JpegScaledSide(c.w, eighths / 2) < c.needW || JpegScaledSide(c.h, eighths / 2) < c.needH);
         }
     }
 }
@@ -70,7 +72,7 @@ TEST(DecodeJpegFitted, EqualsAScaledDecodeThenAResize) {
         int eighths;
     };
     const Case cases[] = {
-        {"rgb down", 3, JCS_RGB, JCS_YCbCr, 301, 203, 97, 65, 3},
+        {"rgb down", 3, JCS_RGB, JCS_YCbCr, 301, 203, 97, 65, 4},
         {"rgb down to an eighth", 3, JCS_RGB, JCS_YCbCr, 640, 480, 80, 60, 1},
         {"rgb up", 3, JCS_RGB, JCS_YCbCr, 41, 29, 130, 91, 8},
         {"rgb one pixel", 3, JCS_RGB, JCS_YCbCr, 37, 23, 1, 1, 1},

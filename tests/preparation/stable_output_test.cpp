@@ -257,7 +257,7 @@ TEST(StableOutput, ResamplingKeepsItsPixels) {
 // The photo placement path as the batch runs it: files decoded, fitted with
 // the nearest-neighbour filter, and the frames flattened under their masks.
 // Taken again when photos began to be decoded at the scale they are shown
-// (the frames here take them at 2/8 to 5/8): their pixels changed on
+// (the frames here take them at 1/4, 1/2 and whole): their pixels changed on
 // purpose then, and are to stay from there on.
 TEST(StableOutput, PlacedPhotosKeepTheirPixels) {
     test::TempDir dir;
@@ -277,9 +277,9 @@ TEST(StableOutput, PlacedPhotosKeepTheirPixels) {
     PlaceSamplePhotos(page, portrait, landscape, PhotoFilter::NearestNeighbour, random, damage);
     Fingerprint frames;
     for (int i = 0; i < page.LayersCount(); ++i) frames.Add(page.Layers(i).Image);
-    EXPECT_EQ(frames.Value(), 14176696578304951579ull) << "placed photos";
+    EXPECT_EQ(frames.Value(), 849878794491865245ull) << "placed photos";
     LayersMergeAll(page);
-    EXPECT_EQ(Hash(page.Layers(0).Image), 103374351094560397ull) << "flattened with photos";
+    EXPECT_EQ(Hash(page.Layers(0).Image), 8868497729009983985ull) << "flattened with photos";
 }
 
 }  // namespace
