@@ -194,6 +194,14 @@ void ReadRows(Decompressor& d, std::string_view sourceName, const std::function<
     // marker, and a photo whose pixels are all there is good without it.
 }
 
+LayerImage DecodeScaled(Decompressor& d, std::string_view sourceName, int eighths) {
+    ScaleDecoding(d, sourceName, eighths);
+    LayerImage image(static_cast<int>(d.cinfo.output_width), static_cast<int>(d.cinfo.output_height),
+                     PixelFormat::pf24RGB);
+    ReadRows(d, sourceName, [&image](int y) { return image.Row(y); }, nullptr);
+    return image;
+}
+
 }  // namespace
 
 LayerImage DecodeJpeg(std::span<const std::uint8_t> data, std::string_view sourceName) {
@@ -203,21 +211,10 @@ LayerImage DecodeJpeg(std::span<const std::uint8_t> data, std::string_view sourc
 LayerImage DecodeJpeg(std::span<const std::uint8_t> data, std::string_view sourceName, std::uint64_t maxPixels) {
     Decompressor d;
     StartDecoding(d, data, sourceName, maxPixels);
-    LayerImage image(static_cast<int>(d.cinfo.image_width), static_cast<int>(d.cinfo.image_height),
-                     PixelFormat::pf24RGB);
-    ReadRows(d, sourceName, [&image](int y) { return image.Row(y); }, nullptr);
-    return image;
+    return DecodeScaled(d, sourceName, 8);
 }
 
 namespace {
-
-LayerImage DecodeScaled(Decompressor& d, std::string_view sourceName, int eighths) {
-    ScaleDecoding(d, sourceName, eighths);
-    LayerImage image(static_cast<int>(d.cinfo.output_width), static_cast<int>(d.cinfo.output_height),
-                     PixelFormat::pf24RGB);
-    ReadRows(d, sourceName, [&image](int y) { return image.Row(y); }, nullptr);
-    return image;
-}
 
 // The nearest-neighbour resize of the decoded rows to width x height, made as
 // they come: only one scanline is ever in memory.
