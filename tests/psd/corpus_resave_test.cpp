@@ -151,7 +151,7 @@ std::vector<Resaved> ResaveCorpus(const fs::path& corpus, const fs::path& outFol
         } catch (const Error&) {
             continue;  // the load tests say which files fail and why
         }
-        Resaved r{file, outFolder / (file.stem().string() + (ext == ".psb" ? ".psb" : ".psd")), {}};
+        Resaved r{file, outFolder / (file.stem().string() + (ext == ".psb" ? ".psb" : ".psd")), {}, {}};
         for (int i = 0; i < doc.LayersCount(); ++i) {
             const Layer& layer = doc.Layers(i);
             if (layer.IsMask) continue;
@@ -205,7 +205,9 @@ TEST(PsdCorpusResave, CanvasResolutionNamesAndProfileSurviveForPsdTools) {
         ++checked;
         // The canvas, mode aside: other modes are loaded as RGB and saved so.
         EXPECT_EQ(after.canvas.substr(0, after.canvas.rfind(' ')), before.canvas.substr(0, before.canvas.rfind(' ')));
-        if (before.resolution != "none") EXPECT_EQ(after.resolution, before.resolution);
+        if (before.resolution != "none") {
+            EXPECT_EQ(after.resolution, before.resolution);
+        }
         const bool rgbBefore = before.canvas.substr(before.canvas.rfind(' ') + 1) == "3";
         if (before.icc == "none" || rgbBefore) {
             EXPECT_EQ(after.icc, before.icc);

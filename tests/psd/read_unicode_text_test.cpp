@@ -24,7 +24,9 @@ TEST(UnicodeText, Utf16ToUtf8AndBack) {
         SCOPED_TRACE(c.name);
         const std::vector<std::uint16_t> units(c.units.begin(), c.units.end());
         EXPECT_EQ(DecodeUtf16(units), c.utf8);
-        if (c.roundTrips) EXPECT_EQ(EncodeUtf16(c.utf8), units);
+        if (c.roundTrips) {
+            EXPECT_EQ(EncodeUtf16(c.utf8), units);
+        }
     }
     // Malformed UTF-8 becomes U+FFFD rather than vanishing.
     EXPECT_EQ(EncodeUtf16("a\xC3"), (std::vector<std::uint16_t>{'a', 0xFFFD}));

@@ -120,7 +120,9 @@ TEST_P(HugeClaim, RefusedBeforeAllocation) {
         ADD_FAILURE() << "loaded";
     } catch (const Error& e) {
         const std::string message = e.what();
-        if (!claim.mustName.empty()) EXPECT_EQ(e.Kind(), ErrorKind::Limit) << message;
+        if (!claim.mustName.empty()) {
+            EXPECT_EQ(e.Kind(), ErrorKind::Limit) << message;
+        }
         EXPECT_NE(message.find("claims.psd"), std::string::npos) << message;
         for (const std::string& part : claim.mustName) EXPECT_NE(message.find(part), std::string::npos) << message;
     }
