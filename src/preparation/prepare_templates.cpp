@@ -30,7 +30,6 @@ constexpr char kVanished[] = "Cannot locate source file or desitnation directory
 constexpr char kUnreadable[] = "Cannot read template file:";
 constexpr char kFolderFailed[] = "Error while creating Directory.";
 constexpr char kSaveFailed[] = "Erro while trying to save to Destination Folder";
-constexpr char kRefusedHeader[] = "not a PSD or PSB file (its header is refused)";
 
 void MakeFolderChain(const std::filesystem::path& folder) {
     std::error_code ec;
@@ -212,7 +211,7 @@ private:
     static bool Load(LayeredDocument& document, const std::filesystem::path& path, TemplateReport& report) {
         try {
             if (LoadFromFilePSD(document, path)) return true;
-            report(ItemMessage(kUnreadable, path, kRefusedHeader));
+            report(ItemMessage(kUnreadable, path, kPsdHeaderRefused));
         } catch (const std::bad_alloc&) {
             throw;
         } catch (const std::exception& e) {

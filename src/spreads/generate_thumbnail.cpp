@@ -42,7 +42,7 @@ bool LoadTemplate(LayeredDocument& document, const std::filesystem::path& file, 
     if (damage.Known(file)) return false;
     try {
         if (LoadFromFilePSD(document, file)) return true;
-        damage.Found(file, kUnreadableTemplateLead, "not a PSD or PSB file (its header is refused)", true);
+        damage.Found(file, kUnreadableTemplateLead, kPsdHeaderRefused, true);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
