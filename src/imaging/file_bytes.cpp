@@ -10,6 +10,7 @@
 #include "document/error.h"
 #include "imaging/file_descriptor.h"
 #include "imaging/temp_files.h"
+#include "imaging/test_write_pause.h"
 
 namespace pfg {
 namespace {
@@ -101,6 +102,7 @@ void WriteFileReplacing(const std::filesystem::path& file, std::span<const std::
     if (fd < 0) ThrowCannotCreate(file, errno);
     FileDescriptor handle(fd);
     PendingFile pending(temp.string());
+    const TestWritePause pause(file);
     // A temporary file is created private to its owner; a picture is readable by
     // all. Flushed before the rename, so that after a crash the name holds
     // either the old file or the whole new one, never an empty one.
