@@ -106,6 +106,30 @@ std::vector<std::pair<std::string, LayeredDocument>> Documents() {
         Add(doc, 2, 2, 3, 3, PixelFormat::pf16g, 7).IsMask = true;
         docs.emplace_back("deep-layers", std::move(doc));
     }
+    {
+        LayeredDocument doc;  // what drawing reads from a file: blend modes, clipping, folders, mask fields
+        Base(doc, 16, 12, PixelFormat::pf24RGB);
+        const pfg::LayerGroup folder{1, "Folder", true, 128, "mul "};
+        pfg::Layer& multiply = Add(doc, 2, 2, 8, 6, PixelFormat::pf24RGB, 8);
+        multiply.BlendMode = "mul ";
+        multiply.Groups = {folder};
+        pfg::Layer& clipped = Add(doc, 4, 3, 9, 7, PixelFormat::pf24RGB, 9);
+        clipped.BlendMode = "scrn";
+        clipped.Clipped = true;
+        clipped.Groups = {folder};
+        pfg::Layer& framed = Add(doc, 6, 1, 8, 9, PixelFormat::pf24RGB, 10);
+        framed.Name = "Photo 2";
+        framed.Opacity = 0.98;
+        pfg::Layer& mask = Add(doc, 7, 2, 5, 6, PixelFormat::pf8g, 11);
+        mask.IsMask = true;
+        mask.MaskDefaultColor = 255;
+        pfg::Layer& hidden = Add(doc, 0, 6, 6, 5, PixelFormat::pf24RGB, 12);
+        hidden.BlendMode = "diff";
+        pfg::Layer& off = Add(doc, 1, 7, 3, 3, PixelFormat::pf8g, 13);
+        off.IsMask = true;
+        off.MaskDisabled = true;
+        docs.emplace_back("drawing", std::move(doc));
+    }
     return docs;
 }
 
@@ -122,6 +146,8 @@ int main(int argc, char** argv) {
             const std::string file = name + (large ? ".psb" : ".psd");
             SavePsd(doc, large, dir / "psd_load" / file);
             SavePsd(doc, large, dir / "psd_roundtrip" / file);
+            SavePsd(doc, large, dir / "psd_draw" / file);
+            SavePsd(doc, large, dir / "psd_tag_in_place" / file);
         }
     }
     LayerImage photo(17, 11, PixelFormat::pf24RGB);
