@@ -10,6 +10,7 @@
 #include "imaging/file_bytes.h"
 #include "imaging/file_descriptor.h"
 #include "imaging/file_write_lock.h"
+#include "imaging/test_write_pause.h"
 
 namespace pfg {
 namespace {
@@ -89,7 +90,10 @@ std::optional<std::string> PatchFileBytes(const std::filesystem::path& file, con
         return change;
     }
     for (std::size_t i = 0; i < patches.size(); ++i) {
-        WriteByte(file, fd.Get(), patches[i]);
+        {
+            const TestWritePause pause(file);
+            WriteByte(file, fd.Get(), patches[i]);
+        }
         if (written) written(i + 1);
     }
     if (::fsync(fd.Get()) != 0) ThrowCannotWrite(file, errno);
