@@ -28,10 +28,16 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// One file per process: libFuzzer may run several jobs side by side.
+// One file per process: libFuzzer may run several jobs side by side. In
+// memory where the system has it: every tagging flushes the file to disk,
+// which on a real disk would leave the run little time for anything else.
 const std::filesystem::path& WorkFile() {
-    static const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("plateforge-fuzz-tag-" + std::to_string(::getpid()) + ".psd");
+    static const std::filesystem::path file = [] {
+        std::error_code error;
+        const std::filesystem::path folder =
+            std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : std::filesystem::temp_directory_path();
+        return folder / ("plateforge-fuzz-tag-" + std::to_string(::getpid()) + ".psd");
+    }();
     return file;
 }
 
