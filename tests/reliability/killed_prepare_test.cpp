@@ -1,6 +1,7 @@
-// plateforge-cli prepare killed at a random moment (SIGKILL: no handler, no
-// cleanup) must leave every template loadable, with each frame's opacity byte
-// either as it was or as a complete run writes it, and nothing else changed.
+// plateforge-cli prepare killed at a random moment, inside its writes too
+// (SIGKILL: no handler, no cleanup), must leave every template loadable, with
+// each frame's opacity byte either as it was or as a complete run writes it,
+// and nothing else changed.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,8 +15,8 @@
 #include <iostream>
 #include <map>
 #include <optional>
-#include <set>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "cli_process.h"
