@@ -93,6 +93,8 @@ void PsdReadDocument(InputStream& stream, LayerImage* merged, IOParams& params, 
     ctx.transpindex = -1;
     PsdReadImageResources(ctx);
     PsdReadLayerAndMaskInfo(ctx);
+    const bool layersPlaced = loadLayers && layers && !layers->empty();
+    if (layersPlaced && (layers->front()->PosX != 0 || layers->front()->PosY != 0)) PsdRequireCanvasBacked(ctx);
     if (PsdWantsMergedImage(ctx)) PsdReadMergedImage(ctx);
 
     // Colour management is off: the plain conversion, keeping the transparency.

@@ -1,5 +1,8 @@
 #include "psd/psd_read_merged.h"
 
+#include <string>
+
+#include "document/error.h"
 #include "psd/psd_read_channel.h"
 
 namespace pfg {
@@ -35,6 +38,36 @@ void PsdReadMergedImage(TPSDReaderContext& ctx) {
         if (!mapping->IsColour(c) && !mapping->IsAlpha(c)) break;  // the rest is the file's last data
         PsdReadChannel(ctx, *ctx.MergedBitmap, *mapping, c, shape, plane);
     }
+}
+
+void PsdRequireCanvasBacked(TPSDReaderContext& ctx) {
+    const std::uint64_t width = ctx.header.Columns;
+    const std::uint64_t rows = ctx.header.Rows;
+    const std::string canvas = std::to_string(width) + " x " + std::to_string(rows) + " canvas";
+    // A pf24RGB picture and its transparency plane.
+    const std::uint64_t bytes = width * rows * 4;
+    if (bytes > ctx.limits.maxDecodedBytes - ctx.decodedBytes) {
+        throw Error(ErrorKind::Limit, ctx.Stream.Name() + ": the background of the " + canvas + " needs " +
+                                          std::to_string(bytes) + " bytes of pixels, which exceeds the limit of " +
+                                          std::to_string(ctx.limits.maxDecodedBytes));
+    }
+    PsdByteReader& in = ctx.Stream;
+    const std::uint64_t start = in.Position();
+    try {
+        const std::uint16_t compression = in.U16("merged image compression");
+        if (compression > kPsdZipPredicted) {
+            throw Error(ErrorKind::Format, "compression " + std::to_string(compression) + " is unknown");
+        }
+        PsdOpenPlane(in, compression, rows * ctx.header.Channels, PsdStoredRowBytes(width, ctx.header.Depth),
+                     ctx.header.Depth, ctx.header.Wide(), ctx.limits);
+    } catch (const Error& e) {
+        std::string reason = e.what();
+        const std::string named = ctx.Stream.Name() + ": ";
+        if (reason.starts_with(named)) reason.erase(0, named.size());
+        throw Error(ErrorKind::Format, named + "the layers do not start at the corner of the " + canvas +
+                                           " and the merged image cannot fill it (" + reason + ")");
+    }
+    in.SeekTo(start, "merged image");
 }
 
 }  // namespace pfg

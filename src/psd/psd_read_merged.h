@@ -13,4 +13,10 @@ void PsdReadMergedImage(TPSDReaderContext& ctx);
 // came out, the thumbnail did not take its place and no single layer was asked for.
 bool PsdWantsMergedImage(const TPSDReaderContext& ctx);
 
+// Before a canvas-sized picture is made up behind layers that do not start at
+// the canvas corner: the merged image that follows must be able to fill the
+// canvas by the rules every plane meets, and the pixels must fit the load's
+// budget. Leaves the reader where it was; raises pfg::Error otherwise.
+void PsdRequireCanvasBacked(TPSDReaderContext& ctx);
+
 }  // namespace pfg

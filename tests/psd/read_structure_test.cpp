@@ -40,6 +40,13 @@ TEST(PsdHeader, RefusedHeadersFailTheLoadQuietly) {
         {"depth 32", 22, {0, 32}},
         {"depth 0", 22, {0, 0}},
         {"mode 10", 24, {0, 10}},
+        // Pairings the reader has no pixels for: they once loaded as an empty
+        // picture and reported success.
+        {"mode 5", 24, {0, 5}},
+        {"mode 6", 24, {0, 6}},
+        {"bitmap at 8 bits", 24, {0, 0}},
+        {"RGB at 1 bit", 22, {0, 1}},
+        {"indexed at 16 bits", 22, {0, 16, 0, 2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,20 +75,6 @@ TEST(PsdHeader, ProbeRestoresTheStreamPosition) {
     EXPECT_FALSE(PsdProbe(stream));
     EXPECT_EQ(stream.Position(), 0u);
     EXPECT_FALSE(PsdProbe(std::span<const std::uint8_t>(file).first(25)));
-}
-
-TEST(PsdHeader, AcceptedModesWithoutPixelsLeaveNoLayers) {
-    for (std::uint16_t mode : {5, 6}) {
-        SCOPED_TRACE(mode);
-        TestPsd psd = FlatRgb();
-        psd.mode = mode;
-        psd.layers = {RgbLayer(0, 0, 1, 1, 9)};
-        LayeredDocument doc;
-        test::UseLayerLoad(doc);
-        EXPECT_TRUE(test::LoadPsdBytes(doc, test::BuildPsd(psd)));
-        EXPECT_EQ(doc.LayersCount(), 1);
-        EXPECT_TRUE(doc.Layers(0).Locked);  // what the clear left: the file gave nothing
-    }
 }
 
 TEST(PsdResources, ResolutionAndTheStopRules) {

@@ -65,6 +65,15 @@ std::vector<Claim> Claims() {
         psd.merged = {0, code};
         claims.push_back({"EmptyLayerShortComposite" + std::to_string(code), psd, {}});
     }
+    const std::pair<const char*, Bytes> composites[] = {{"None", {}}, {"PackBitsCodeOnly", {0, 1}}, {"RawCodeOnly", {0, 0}}};
+    for (const auto& [label, merged] : composites) {
+        // One dot off the canvas corner: the background made up behind it
+        // would be canvas-sized, with no merged image to back that size.
+        test::TestPsd psd = Canvas(1, 30000, 30000);
+        psd.layers.push_back(test::RgbLayer(5, 5, 1, 1, 9, "dot", 255));
+        psd.merged = merged;
+        claims.push_back({std::string("OffCornerLayerComposite") + label, psd, {}});
+    }
     // The default limits themselves, each claimed one beyond.
     {
         test::TestPsd psd = Canvas(1, 10, 10);
@@ -92,6 +101,12 @@ std::vector<Claim> Claims() {
         layer.channels.push_back({-2, {0, 2}});
         psd.layers.push_back(layer);
         claims.push_back({"PixelMemoryBeyondDefault", psd, {"8589934593", "8589934592"}});
+    }
+    {
+        // 46 341 x 46 341 x 4 bytes is just beyond 8 GiB.
+        test::TestPsd psd = Canvas(2, 46341, 46341);
+        psd.layers.push_back(test::RgbLayer(5, 5, 1, 1, 9, "dot", 255));
+        claims.push_back({"OffCornerBackgroundBeyondDefault", psd, {"background", "8589934592"}});
     }
     {
         test::TestPsd psd = Canvas(1, 100, 100);
