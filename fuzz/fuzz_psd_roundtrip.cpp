@@ -43,8 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;  // e.g. a document with no pixels at all; refused with a message
     }
     pfg::LayeredDocument second;
-    // What we wrote ourselves must load: an error here is a finding.
-    if (!Load(second, saved.Data(), "fuzz-saved.psd")) std::abort();
+    // What we wrote ourselves must load: an error here is a finding. Only the
+    // pixel budget may refuse it: a flat picture comes back as a layer with
+    // its transparency and a composite, more pixels than the budget that
+    // took the original (the targets' budget is a few MiB).
+    try {
+        if (!Load(second, saved.Data(), "fuzz-saved.psd")) std::abort();
+    } catch (const pfg::Error& e) {
+        if (e.Kind() == pfg::ErrorKind::Limit) return 0;
+        std::abort();
+    }
     if (second.LayersCount() != first.LayersCount()) std::abort();
     for (int i = 0; i < first.LayersCount(); ++i) {
         if (!SameGeometry(first.Layers(i), second.Layers(i))) std::abort();
