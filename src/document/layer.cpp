@@ -20,6 +20,9 @@ void Layer::SetDefaults() {
     Clipped = false;
     MaskDefaultColor = 0;
     MaskDisabled = false;
+    MaskDensity = 255;
+    MaskFeatherPx = 0;
+    Vector.reset();
     Groups.clear();
     OpacityByteOffset.reset();
 }

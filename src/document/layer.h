@@ -7,6 +7,7 @@
 
 #include "document/layer_group.h"
 #include "document/layer_image.h"
+#include "document/vector_mask.h"
 
 namespace pfg {
 
@@ -30,6 +31,13 @@ struct Layer {
     // the designer switched off (it then hides nothing).
     std::uint8_t MaskDefaultColor = 0;
     bool MaskDisabled = false;
+    // Only for mask layers: how strongly the mask hides (255 fully, 0 not at
+    // all) and its stored feather radius, both kept from the mask parameters.
+    std::uint8_t MaskDensity = 255;
+    double MaskFeatherPx = 0;
+    // The layer's vector mask, if it has one: it shapes the layer on top of
+    // its user mask.
+    std::optional<VectorMask> Vector;
     // Enclosing folders, outermost first; empty for a layer at the top level.
     std::vector<LayerGroup> Groups;
     // Where this layer's opacity byte sits in the file it was loaded from, so

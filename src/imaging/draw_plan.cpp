@@ -30,11 +30,20 @@ std::int64_t OpacityUnits(double opacity) {
 
 namespace {
 
+// A vector mask's points are fractions of the canvas of the file it came from;
+// a document without a canvas has nothing to scale them by.
+std::shared_ptr<const PathCoverage> ActiveVectorMask(const LayeredDocument& document, const Layer& layer) {
+    const IOParams& params = document.Params();
+    if (!layer.Vector || layer.Vector->Disabled || layer.Vector->InPixels || params.Width <= 0 || params.Height <= 0) return nullptr;
+    return std::make_shared<const PathCoverage>(*layer.Vector, params.Width, params.Height);
+}
+
 DrawNode LayerNode(const LayeredDocument& document, int index) {
     const Layer& layer = document.Layers(index);
     DrawNode node;
     node.layer = index;
     node.mask = ActiveMask(document, index);
+    node.vector = ActiveVectorMask(document, layer);
     node.mode = BlendModeFromKey(layer.BlendMode);
     node.opacity = OpacityUnits(layer.Opacity);
     node.visible = layer.Visible;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "document/layered_document.h"
 #include "imaging/blend_mode.h"
+#include "imaging/path_coverage.h"
 
 namespace pfg {
 
@@ -34,6 +36,7 @@ struct DrawNode {
     Kind kind = Kind::Layer;
     int layer = -1;
     const Layer* mask = nullptr;
+    std::shared_ptr<const PathCoverage> vector;  // the layer's vector mask, when on
     BlendMode mode = BlendMode::Normal;
     std::int64_t opacity = kOpacityOne;
     bool isolated = false;

@@ -40,7 +40,7 @@ bool RowPainter::RangeOf(const DrawNode& node, std::int64_t docY, std::int64_t x
 ByteSource RowPainter::LayerSource(const DrawNode& node, std::int64_t docY, const Range& range) {
     const Layer& layer = document_.Layers(node.layer);
     const std::span<std::uint8_t> coverage(coverage_.data(), range.Count());
-    LayerRowCoverage(layer, node.mask, docY, range.x0, coverage, maskBgr_);
+    LayerRowCoverage(layer, node.mask, node.vector.get(), docY, range.x0, coverage, coverageScratch_);
     const std::uint8_t* pixels = RowInSpace(layer.Image, static_cast<int>(docY - layer.PosY),
                                             static_cast<int>(range.x0 - layer.PosX), static_cast<int>(range.Count()),
                                             space_, scratch_);

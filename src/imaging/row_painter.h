@@ -8,6 +8,7 @@
 #include "imaging/compose_row.h"
 #include "imaging/draw_plan.h"
 #include "imaging/draw_space.h"
+#include "imaging/layer_coverage.h"
 
 namespace pfg {
 
@@ -42,7 +43,7 @@ private:
     int channels_;
     Span64 window_;
     std::vector<std::uint8_t> coverage_;
-    std::vector<std::uint8_t> maskBgr_;
+    CoverageScratch coverageScratch_;
     SpaceScratch scratch_;
     std::deque<FloatRow> units_;  // one per nesting depth; a deque keeps references stable
     std::deque<FloatRow> saved_;

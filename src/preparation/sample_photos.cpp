@@ -62,7 +62,10 @@ bool PlacePhoto(Layer& frame, const std::filesystem::path& file, FitSide side, P
     // A file that decodes to nothing leaves the frame as it was: still a valid layer.
     if (photo.Image.IsEmpty()) return true;
     // The photo takes the frame's place in the stack: how the frame meets the
-    // layers below it (blend mode, clipping, enclosing folders) stays.
+    // layers below it (blend mode, clipping, enclosing folders) stays, and so
+    // does its vector mask, which now shapes the photo.
+    std::optional<VectorMask> vector = std::move(frame.Vector);
+    if (vector) vector->InPixels = false;
     std::string blendMode = std::move(frame.BlendMode);
     const bool clipped = frame.Clipped;
     std::vector<LayerGroup> groups = std::move(frame.Groups);
@@ -72,6 +75,7 @@ bool PlacePhoto(Layer& frame, const std::filesystem::path& file, FitSide side, P
     frame.BlendMode = std::move(blendMode);
     frame.Clipped = clipped;
     frame.Groups = std::move(groups);
+    frame.Vector = std::move(vector);
     return true;
 }
 

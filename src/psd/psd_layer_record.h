@@ -26,6 +26,24 @@ struct PsdLayerRecord {
     std::int32_t maskTop = 0, maskLeft = 0, maskBottom = 0, maskRight = 0;
     std::uint8_t maskDefaultColor = 0;
     std::uint8_t maskFlags = 0;  // bit 1: the designer switched the mask off
+    // Where a layer has both a user mask and a vector mask, Photoshop stores
+    // the user mask as channel -3 with these "real" fields, and channel -2 is
+    // its own rendering of the two together.
+    bool hasRealMask = false;
+    std::int32_t realMaskTop = 0, realMaskLeft = 0, realMaskBottom = 0, realMaskRight = 0;
+    std::uint8_t realMaskDefaultColor = 0;
+    std::uint8_t realMaskFlags = 0;
+    // Mask parameters (flags bit 4): densities 255 when absent, feathers 0.
+    std::uint8_t userMaskDensity = 255;
+    double userMaskFeather = 0;
+    std::uint8_t vectorMaskDensity = 255;
+    double vectorMaskFeather = 0;
+    // The "vmsk" or "vsms" block: its key and its data as stored.
+    std::optional<std::string> vectorMaskKey;
+    std::vector<std::uint8_t> vectorMaskBytes;
+    // A fill or shape layer ("SoCo", "GdFl", "PtFl", "vscg"): the editor
+    // generates its pixels, and stores them drawn.
+    bool fillLayer = false;
     std::string name;            // the stored 8-bit bytes
     std::optional<std::string> unicodeName;  // UTF-8, from the "luni" block
     // From an "lsct" block: 1 or 2 opens a folder (the record is the folder

@@ -13,8 +13,36 @@ namespace pfg {
 namespace {
 
 constexpr std::int16_t kUserMaskId = -2;
+constexpr std::int16_t kRealUserMaskId = -3;
+constexpr std::uint8_t kMaskFromRendering = 0x08;
 // A user mask is decoded as 8-bit grey whatever the document's mode.
 const PsdPixelMapping kMaskMapping{PsdPixelMapping::Kind::Gray, PixelFormat::pf8g, 1, -1};
+
+// The channel that holds a record's user mask and the fields that go with it.
+struct UserMask {
+    std::int16_t id = 0;  // 0: none
+    std::int32_t top = 0, left = 0, bottom = 0, right = 0;
+    std::uint8_t defaultColor = 0;
+    std::uint8_t flags = 0;
+    std::int64_t Width() const { return std::max<std::int64_t>(0, std::int64_t{right} - left); }
+    std::int64_t Height() const { return std::max<std::int64_t>(0, std::int64_t{bottom} - top); }
+};
+
+// With a vector mask, Photoshop's channel -2 is its own rendering of the
+// vector mask (and of the user mask, in channel -3, when there is one),
+// without the masks' densities: the vector mask is drawn from its path, so
+// the rendering would apply it twice.
+UserMask UserMaskOf(const PsdLayerRecord& r) {
+    const bool hasReal = r.hasRealMask && std::any_of(r.channels.begin(), r.channels.end(), [](const auto& c) {
+                             return c.id == kRealUserMaskId;
+                         });
+    if (hasReal) {
+        return {kRealUserMaskId, r.realMaskTop,          r.realMaskLeft, r.realMaskBottom, r.realMaskRight,
+                r.realMaskDefaultColor, r.realMaskFlags};
+    }
+    if (r.vectorMaskKey && (r.maskFlags & kMaskFromRendering)) return {};
+    return {kUserMaskId, r.maskTop, r.maskLeft, r.maskBottom, r.maskRight, r.maskDefaultColor, r.maskFlags};
+}
 
 struct RecordOutput {
     std::unique_ptr<Layer> layer;
@@ -22,7 +50,7 @@ struct RecordOutput {
 };
 
 std::int64_t RowsOf(const PsdLayerRecord& r) {
-    return std::max(r.Height(), r.MaskHeight()) * static_cast<std::int64_t>(r.channels.size());
+    return std::max(r.Height(), UserMaskOf(r).Height()) * static_cast<std::int64_t>(r.channels.size());
 }
 
 std::uint64_t ChannelBytes(const TPSDReaderContext& ctx, const PsdLayerRecord& r, std::uint64_t sum) {
@@ -59,24 +87,26 @@ std::optional<PsdPixelMapping> LayerMapping(const TPSDReaderContext& ctx) {
     return mapping;
 }
 
-void DecodeMaskPlane(TPSDReaderContext& ctx, const PsdLayerRecord& r, std::size_t index, RecordOutput& out,
-                     PsdPlaneShape shape, std::uint16_t compression) {
+void DecodeMaskPlane(TPSDReaderContext& ctx, const PsdLayerRecord& r, const UserMask& user, std::size_t index,
+                     RecordOutput& out, PsdPlaneShape shape, std::uint16_t compression) {
     const int depth = ctx.header.Depth;
     if (depth != 8 && depth != 16) return;  // no byte form of 1-bit or other masks
     if (!out.mask) {
         out.mask = std::make_unique<Layer>();
-        out.mask->PosX = r.maskLeft;
-        out.mask->PosY = r.maskTop;
+        out.mask->PosX = user.left;
+        out.mask->PosY = user.top;
         out.mask->IsMask = true;
         out.mask->Visible = false;
-        out.mask->MaskDefaultColor = r.maskDefaultColor;
-        out.mask->MaskDisabled = (r.maskFlags & 0x02) != 0;
+        out.mask->MaskDefaultColor = user.defaultColor;
+        out.mask->MaskDisabled = (user.flags & 0x02) != 0;
+        out.mask->MaskDensity = r.userMaskDensity;
+        out.mask->MaskFeatherPx = r.userMaskFeather;
         out.mask->Groups = out.layer->Groups;
     }
-    if (r.MaskWidth() == 0 || r.MaskHeight() == 0) return;
-    CheckPlaneSize(ctx, r, index, r.MaskWidth(), r.MaskHeight(), "mask ");
-    shape.widthPx = static_cast<int>(r.MaskWidth());
-    shape.heightPx = static_cast<int>(r.MaskHeight());
+    if (user.Width() == 0 || user.Height() == 0) return;
+    CheckPlaneSize(ctx, r, index, user.Width(), user.Height(), "mask ");
+    shape.widthPx = static_cast<int>(user.Width());
+    shape.heightPx = static_cast<int>(user.Height());
     const auto rowBytes = PsdStoredRowBytes(static_cast<std::uint64_t>(shape.widthPx), depth);
     PsdPlane plane = PsdOpenPlane(ctx.Stream, compression, static_cast<std::uint64_t>(shape.heightPx), rowBytes,
                                   depth, ctx.header.Wide(), ctx.limits);
@@ -92,8 +122,9 @@ void DecodeLayerPlane(TPSDReaderContext& ctx, const PsdLayerRecord& r, std::size
     PsdPlaneShape shape;
     shape.storedDepth = ctx.header.Depth;
     shape.label = in.Name() + ": " + PsdRecordLabel(r, index) + " channel " + std::to_string(channel.id);
-    if (channel.id == kUserMaskId) {
-        DecodeMaskPlane(ctx, r, index, out, shape, compression);
+    if (channel.id == kUserMaskId || channel.id == kRealUserMaskId) {
+        const UserMask user = UserMaskOf(r);
+        if (channel.id == user.id) DecodeMaskPlane(ctx, r, user, index, out, shape, compression);
         return;
     }
     const auto mapping = LayerMapping(ctx);
@@ -113,7 +144,8 @@ void DecodeLayerPlane(TPSDReaderContext& ctx, const PsdLayerRecord& r, std::size
 // compression code). Called once the channel data is known to be in the file.
 bool AnyPixelData(const std::vector<PsdLayerRecord>& records) {
     for (const auto& r : records) {
-        const bool hasArea = (r.Width() > 0 && r.Height() > 0) || (r.MaskWidth() > 0 && r.MaskHeight() > 0);
+        const UserMask user = UserMaskOf(r);
+        const bool hasArea = (r.Width() > 0 && r.Height() > 0) || (user.Width() > 0 && user.Height() > 0);
         if (!hasArea) continue;
         for (const auto& channel : r.channels) {
             if (channel.length > 2) return true;
@@ -133,19 +165,20 @@ std::uint64_t ClaimedPixelBytes(const TPSDReaderContext& ctx, const PsdLayerReco
     bool image = false;
     bool alpha = false;
     bool mask = false;
+    const UserMask user = UserMaskOf(r);
     for (const auto& channel : r.channels) {
         if (channel.length < 2) continue;  // never decoded
-        if (channel.id == kUserMaskId) mask = maskable;
+        if (user.id != 0 && channel.id == user.id) mask = maskable;
         if (mapping && mapping->IsColour(channel.id)) image = true;
         if (mapping && mapping->IsAlpha(channel.id)) image = alpha = true;
     }
     if (image) CheckPlaneSize(ctx, r, index, r.Width(), r.Height(), "");
-    if (mask) CheckPlaneSize(ctx, r, index, r.MaskWidth(), r.MaskHeight(), "mask ");
+    if (mask) CheckPlaneSize(ctx, r, index, user.Width(), user.Height(), "mask ");
     const auto area = static_cast<std::uint64_t>(r.Width()) * static_cast<std::uint64_t>(r.Height());
     std::uint64_t bytes = 0;
     if (image && area > 0) bytes += RowBytes(mapping->format, static_cast<std::uint64_t>(r.Width())) * r.Height();
     if (alpha) bytes += area;
-    if (mask) bytes += static_cast<std::uint64_t>(r.MaskWidth()) * static_cast<std::uint64_t>(r.MaskHeight());
+    if (mask) bytes += static_cast<std::uint64_t>(user.Width()) * static_cast<std::uint64_t>(user.Height());
     return bytes;
 }
 

@@ -1,9 +1,12 @@
 #include "psd/psd_read_layer_records.h"
 
+#include <cmath>
+#include <cstring>
 #include <string>
 
 #include "document/error.h"
 #include "psd/psd_read_layer_tagged_blocks.h"
+#include "psd/psd_read_vector_mask.h"
 #include "psd/windows1252.h"
 
 namespace pfg {
@@ -11,6 +14,9 @@ namespace {
 
 // Mask data: rectangle (16 bytes), default colour and flags; more may follow.
 constexpr std::uint32_t kMaskRectBytes = 16;
+// Rectangle, default colour, flags, then the real mask's flags, default colour and rectangle.
+constexpr std::uint32_t kRealMaskEnd = 36;
+constexpr std::uint8_t kMaskHasParameters = 0x10;
 
 void ReadChannels(TPSDReaderContext& ctx, PsdLayerRecord& r, std::size_t index) {
     PsdByteReader& in = ctx.Stream;
@@ -37,6 +43,22 @@ void ReadChannels(TPSDReaderContext& ctx, PsdLayerRecord& r, std::size_t index) 
     }
 }
 
+// The mask parameters: a byte telling which follow, then each one present.
+void ReadMaskParameters(PsdByteReader& in, PsdLayerRecord& r) {
+    if (in.Remaining() < 1) return;
+    const std::uint8_t present = in.U8("mask parameter flags");
+    auto feather = [&](const char* what) {
+        const std::uint64_t bits = in.U64(what);
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        return std::isfinite(value) && value > 0 ? value : 0.0;
+    };
+    if (present & 0x01) r.userMaskDensity = in.U8("user mask density");
+    if (present & 0x02) r.userMaskFeather = feather("user mask feather");
+    if (present & 0x04) r.vectorMaskDensity = in.U8("vector mask density");
+    if (present & 0x08) r.vectorMaskFeather = feather("vector mask feather");
+}
+
 void ReadMaskData(PsdByteReader& in, PsdLayerRecord& r) {
     const std::uint32_t length = in.U32("layer mask data length");
     PsdByteReader::Section mask(in, length, "layer mask data");
@@ -50,8 +72,27 @@ void ReadMaskData(PsdByteReader& in, PsdLayerRecord& r) {
         r.maskDefaultColor = in.U8("mask default colour");
         r.maskFlags = in.U8("mask flags");
     }
-    // Mask parameters and (36-byte form) the real-mask rectangle: the real
-    // user mask (-3) is not loaded, so the rest is skipped.
+    // The real mask's fields stand right after the flags, before any
+    // parameters: the sizes of Photoshop's -3 channels agree with this order.
+    if (length >= kRealMaskEnd) {
+        r.hasRealMask = true;
+        r.realMaskFlags = in.U8("real mask flags");
+        r.realMaskDefaultColor = in.U8("real mask default colour");
+        r.realMaskTop = in.I32("real mask top");
+        r.realMaskLeft = in.I32("real mask left");
+        r.realMaskBottom = in.I32("real mask bottom");
+        r.realMaskRight = in.I32("real mask right");
+    }
+    // Parameters that do not fit the record are left out rather than failing
+    // the file: they only soften a mask.
+    if (length >= kMaskRectBytes + 2 && (r.maskFlags & kMaskHasParameters)) {
+        try {
+            ReadMaskParameters(in, r);
+        } catch (const Error&) {
+            r.userMaskDensity = r.vectorMaskDensity = 255;
+            r.userMaskFeather = r.vectorMaskFeather = 0;
+        }
+    }
     in.SeekTo(mask.End(), "layer mask data");
 }
 
@@ -119,6 +160,16 @@ std::unique_ptr<Layer> PsdMakeLayer(const PsdLayerRecord& r) {
     layer->Cropped = r.clipping == 0;
     layer->BlendMode = r.blendMode;
     layer->Clipped = r.clipping != 0;
+    if (r.vectorMaskKey) {
+        try {
+            layer->Vector = PsdReadVectorMask(*r.vectorMaskKey, r.vectorMaskBytes);
+            layer->Vector->Density = r.vectorMaskDensity;
+            layer->Vector->FeatherPx = r.vectorMaskFeather;
+            layer->Vector->InPixels = r.fillLayer;
+        } catch (const Error&) {
+            // Too short to say even whether it is on: the layer is drawn unshaped.
+        }
+    }
     return layer;
 }
 

@@ -72,6 +72,14 @@ void PsdReadLayerTaggedBlocks(PsdByteReader& in, bool wideFile, std::uint64_t na
                 ReadUnicodeName(in, *block, r);
             } else if (PsdKeyIs(block->key, "lsct") || PsdKeyIs(block->key, "lsdk")) {
                 ReadSection(in, *block, r);
+            } else if ((PsdKeyIs(block->key, "vmsk") || PsdKeyIs(block->key, "vsms")) && !r.vectorMaskKey) {
+                // Kept whole: the bytes lie inside the record's extra data, so
+                // their length is bounded by the file.
+                r.vectorMaskKey = std::string(block->key.begin(), block->key.end());
+                r.vectorMaskBytes = in.ReadVector(block->length, "vector mask");
+            } else if (PsdKeyIs(block->key, "SoCo") || PsdKeyIs(block->key, "GdFl") || PsdKeyIs(block->key, "PtFl") ||
+                       PsdKeyIs(block->key, "vscg")) {
+                r.fillLayer = true;
             }
         }
         if (!SeekToNextBlock(in, *block)) return;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/error.h"
+#include "psd/psd_write_vector_mask.h"
 #include "psd/unicode_text.h"
 #include "psd/windows1252.h"
 
@@ -49,16 +50,42 @@ void WriteChannelList(PsdWriteContext& ctx, const Layer& layer, bool hasMask, Ch
     if (hasMask) entry(-2);
 }
 
-void WriteMaskData(OutputStream& out, const Layer* mask) {
-    if (!mask) {
-        WriteBE(out, 0, 4);
-        return;
+void WriteMaskRect(OutputStream& out, const Layer* mask) {
+    if (mask) {
+        WriteRect(out, *mask);
+    } else {
+        for (int edge = 0; edge < 4; ++edge) WriteBE(out, 0, 4);
     }
-    WriteBE(out, 20, 4);
-    WriteRect(out, *mask);
-    WriteU8(out, mask->MaskDefaultColor);
-    WriteU8(out, mask->MaskDisabled ? 2 : 0);  // bit 1: switched off
-    WriteBE(out, 0, 2);
+}
+
+// The user mask's record and the masks' parameters; returns the bytes written,
+// the length field included.
+std::uint64_t WriteMaskData(OutputStream& out, const Layer* mask, const VectorMask* vector) {
+    const bool parameters = PsdHasMaskParameters(mask, vector);
+    if (!mask && !parameters) {
+        WriteBE(out, 0, 4);
+        return 4;
+    }
+    const std::uint64_t lengthAt = out.Position();
+    WriteBE(out, 0, 4);
+    const std::uint8_t colour = mask ? mask->MaskDefaultColor : 0;
+    // Bit 1: switched off; bit 4: parameters follow.
+    const auto flags = static_cast<std::uint8_t>((mask && mask->MaskDisabled ? 2 : 0) | (parameters ? 0x10 : 0));
+    WriteMaskRect(out, mask);
+    WriteU8(out, colour);
+    WriteU8(out, flags);
+    std::uint64_t length = 18;
+    if (parameters) {
+        // Readers take a record of 36 bytes or more to hold the real mask's
+        // fields before the parameters: they repeat the user mask's.
+        WriteU8(out, flags);
+        WriteU8(out, colour);
+        WriteMaskRect(out, mask);
+        length += 18 + PsdWriteMaskParameters(out, mask, vector);
+    }
+    for (; length < 20 || length % 4 != 0; ++length) WriteU8(out, 0);
+    PatchLength(out, lengthAt, length, 4, "layer mask data");
+    return 4 + length;
 }
 
 // A blend key is four characters; anything else (a model filled in by hand)
@@ -111,8 +138,8 @@ struct RecordFields {
 
 // From the blend mode signature to the end of the extra data: the fields, the
 // mask data, the names and, for folder records (sectionType not 0), "lsct".
-void WriteFieldsAndExtra(OutputStream& out, const RecordFields& fields, const Layer* mask, const std::string& utf8Name,
-                         std::uint32_t sectionType, const std::string& sectionKey) {
+void WriteFieldsAndExtra(OutputStream& out, const RecordFields& fields, const Layer* mask, const VectorMask* vector,
+                         const std::string& utf8Name, std::uint32_t sectionType, const std::string& sectionKey) {
     WriteAscii(out, "8BIM");
     WriteBytes(out, AsBytes(fields.blendKey));
     WriteU8(out, fields.opacity);
@@ -121,19 +148,26 @@ void WriteFieldsAndExtra(OutputStream& out, const RecordFields& fields, const La
     WriteU8(out, 0);  // filler
     const std::uint64_t extraLengthAt = out.Position();
     WriteBE(out, 0, 4);
-    WriteMaskData(out, mask);
+    std::uint64_t extra = WriteMaskData(out, mask, vector);
     WriteBE(out, 0, 4);  // blending ranges
     // The Pascal name for readers that know no other; the "luni" block keeps
     // what Windows-1252 cannot hold and names beyond 255 bytes.
     const std::string name = EncodeWindows1252(utf8Name, 255);
     WriteU8(out, static_cast<std::uint8_t>(name.size()));
     WriteBytes(out, AsBytes(name));
-    std::uint64_t extra = 4 + (mask ? 20 : 0) + 4 + 1 + name.size();
+    extra += 4 + 1 + name.size();
     // Photoshop pads the name with bytes of value 1, not 0; readers skip either.
     for (; extra % 4 != 0; ++extra) WriteU8(out, 1);
     extra += WriteUnicodeName(out, utf8Name);
+    if (vector) extra += PsdWriteVectorMaskBlock(out, *vector);
     if (sectionType != 0) extra += WriteSectionBlock(out, sectionType, sectionKey);
     PatchLength(out, extraLengthAt, extra, 4, "layer extra data");
+}
+
+// A fill layer's path is not written: its fill is not either, so the layer
+// becomes the pixels it showed, and they are shaped by the path already.
+const VectorMask* WrittenVectorMask(const Layer& layer) {
+    return layer.Vector && !layer.Vector->InPixels ? &*layer.Vector : nullptr;
 }
 
 }  // namespace
@@ -155,7 +189,7 @@ void PsdWriteLayerRecord(PsdWriteContext& ctx, const Layer& layer, const Layer* 
     WriteFieldsAndExtra(out, {BlendKey(layer.BlendMode), PsdOpacityByte(layer.Opacity),
                               static_cast<std::uint8_t>(layer.Clipped ? 1 : 0),
                               static_cast<std::uint8_t>(layer.Visible ? 0 : 2)},
-                        mask, layer.Name, 0, "");
+                        mask, WrittenVectorMask(layer), layer.Name, 0, "");
 }
 
 void PsdWriteFolderRecord(PsdWriteContext& ctx, const PsdRecordEntry& entry) {
@@ -174,7 +208,7 @@ void PsdWriteFolderRecord(PsdWriteContext& ctx, const PsdRecordEntry& entry) {
     // nothing about the picture); bit 1 hides the folder.
     const std::uint8_t flags = static_cast<std::uint8_t>(0x18 | (folder && !group.Visible ? 2 : 0));
     WriteFieldsAndExtra(out, {folder ? key : "norm", folder ? group.Opacity : std::uint8_t{255}, 0, flags}, nullptr,
-                        folder ? group.Name : "</Layer group>", folder ? kOpenFolder : kFolderEnd,
+                        nullptr, folder ? group.Name : "</Layer group>", folder ? kOpenFolder : kFolderEnd,
                         folder ? key : "");
 }
 

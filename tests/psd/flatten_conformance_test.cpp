@@ -28,8 +28,8 @@ namespace fs = std::filesystem;
 constexpr int kTolerance = 4;
 constexpr double kMatchShare = 0.99;
 // Documents that must match: all that match today (the rest need layer
-// effects, vector masks or adjustment layers), so a rule that breaks shows.
-constexpr int kLeastMatches = 24;
+// effects, generated fills or adjustment layers), so a rule that breaks shows.
+constexpr int kLeastMatches = 25;
 
 fs::path CorpusFolder() {
     if (const char* env = std::getenv("PLATEFORGE_PSD_CORPUS"); env && *env) return env;
