@@ -1,5 +1,7 @@
 #include "imaging/layers_merge_all.h"
 
+#include "document/rgb_profile.h"
+
 namespace pfg {
 
 void LayersMergeAll(LayeredDocument& document, const PixelRect& page) {
@@ -13,6 +15,8 @@ void LayersMergeAll(LayeredDocument& document, const PixelRect& page) {
     base.Image = std::move(canvas);
     base.PosX = page.x;
     base.PosY = page.y;
+    // The picture is RGB now, whatever the layers were.
+    DropProfileUnlessRgb(document.Params());
 }
 
 void LayersMergeAll(LayeredDocument& document) { LayersMergeAll(document, DocumentPage(document)); }

@@ -239,6 +239,10 @@ private:
     static void PrepareDocument(LayeredDocument& document) {
         document.Params().PSD_LoadLayers = true;
         document.Params().PSD_ReplaceLayers = true;
+        // CMYK and L*a*b* templates keep their own channels, so that the
+        // preview blends them there like flatten; placed photos are RGB and
+        // drawing converts them into the template's space.
+        document.Params().IsNativePixelFormat = true;
         document.Background = kPreparationBackground;
         EnsureBitmap(document);
     }

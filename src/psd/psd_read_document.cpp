@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/error.h"
+#include "document/rgb_profile.h"
 #include "imaging/pixel_conversion.h"
 #include "psd/psd_read_layer_and_mask.h"
 #include "psd/psd_read_merged.h"
@@ -51,12 +52,8 @@ void SetParams(IOParams& params, const TPSDHeader& h) {
 // nothing in the document, and written into an RGB file it makes other
 // programs fail to build a colour transform.
 void DropUnfittingProfile(IOParams& params, const TPSDHeader& h) {
-    std::vector<std::uint8_t>& profile = params.InputICCProfile;
-    if (profile.empty() || params.IsNativePixelFormat || h.Mode == kPsdRgb || h.Mode == kPsdBitmap) return;
-    constexpr std::array<std::uint8_t, 4> kRgbSpace = {'R', 'G', 'B', ' '};
-    if (profile.size() >= 20 && std::equal(kRgbSpace.begin(), kRgbSpace.end(), profile.begin() + 16)) return;
-    params.DroppedICCProfileBytes = profile.size();
-    profile.clear();
+    if (params.IsNativePixelFormat || h.Mode == kPsdRgb || h.Mode == kPsdBitmap) return;
+    DropProfileUnlessRgb(params);
 }
 
 void ToWorkingFormat(LayerImage& image, bool native) {

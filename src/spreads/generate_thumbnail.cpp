@@ -55,6 +55,8 @@ bool LoadTemplates(LayeredDocument& document, const ThumbnailPaths& paths, Sprea
     IOParams& params = document.Params();
     params.PSD_LoadLayers = true;
     params.PSD_ReplaceLayers = true;
+    // CMYK and L*a*b* pages are blended in their own channels, as flatten does.
+    params.IsNativePixelFormat = true;
     if (!LoadTemplate(document, paths.leftTemplate, damage)) return false;
     hooks.ProcessMessages();
     params.PSD_ReplaceLayers = false;
