@@ -9,12 +9,15 @@
 #include <memory>
 
 #include "imaging/file_bytes.h"
+#include "imaging/layers_merge_all.h"
+#include "imaging/preview_jpeg.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/picture_loader.h"
 #include "preparation/folder_listing.h"
 #include "preparation/opacity_markers.h"
 #include "psd/psd_loader.h"
 #include "psd/psd_saver.h"
+#include "support/psd_test_builder.h"
 #include "support/temp_dir.h"
 
 namespace pfg {
@@ -249,6 +252,57 @@ TEST_F(PrepareBatch, EmptyPortraitFolderKeepsTemplatePixels) {
     EXPECT_GT(landscape.green, 150);  // the green sample photo
     EXPECT_GT(portrait.red, 180);
     EXPECT_LT(portrait.green, 80);  // the template's own red frame
+}
+
+// A CMYK page of 8 x 6: an opaque base of light cyan, and half over it a
+// layer of heavy black ink at half transparency. Blending the stored CMYK
+// bytes and converting once gives another colour than converting each layer
+// first.
+test::Bytes CmykTemplate() {
+    auto cmykLayer = [](int w, int h, std::vector<std::uint8_t> ink, int alpha, const char* name) {
+        test::TestLayer layer;
+        layer.bottom = h;
+        layer.right = w;
+        layer.name = name;
+        layer.channels.push_back({-1, test::RawPlane(test::Rows(w, h, static_cast<std::uint8_t>(alpha)))});
+        for (std::int16_t id = 0; id < 4; ++id) {
+            layer.channels.push_back({id, test::RawPlane(test::Rows(w, h, ink[static_cast<std::size_t>(id)]))});
+        }
+        return layer;
+    };
+    test::TestPsd psd;
+    psd.columns = 8;
+    psd.rows = 6;
+    psd.channels = 4;
+    psd.mode = 4;
+    psd.layers = {cmykLayer(8, 6, {180, 255, 255, 255}, 255, "base"), cmykLayer(4, 6, {255, 200, 255, 40}, 128, "ink")};
+    psd.merged = test::RawComposite(std::vector<std::vector<test::Bytes>>(4, test::Rows(8, 6, 77)));
+    return test::BuildPsd(psd);
+}
+
+std::vector<std::uint8_t> FileBytes(const std::filesystem::path& file) { return ReadFileBytes(file, 1 << 20); }
+
+// The preview of a template without frames, made the way flatten makes its JPEG.
+std::vector<std::uint8_t> FlattenedJpeg(const std::filesystem::path& file, bool native,
+                                        const std::filesystem::path& out) {
+    LayeredDocument document;
+    document.Background = kPreparationBackground;
+    document.Params().PSD_LoadLayers = true;
+    document.Params().IsNativePixelFormat = native;
+    EXPECT_TRUE(LoadFromFilePSD(document, file));
+    LayersMergeAll(document);
+    SavePreviewJpeg(document, out);
+    return FileBytes(out);
+}
+
+TEST_F(PrepareBatch, CmykTemplateIsPreviewedInItsOwnChannelsLikeFlatten) {
+    const test::Bytes bytes = CmykTemplate();
+    WriteFileReplacing(dir_ / "src/cmyk.psd", bytes);
+    EXPECT_TRUE(Run({"cmyk.psd"}).Clean());
+    EXPECT_EQ(FileBytes(dir_ / "src/cmyk.psd"), bytes);  // no frames: nothing to tag
+    const std::vector<std::uint8_t> preview = FileBytes(Preview("0_0", "cmyk.jpg"));
+    EXPECT_EQ(preview, FlattenedJpeg(dir_ / "src/cmyk.psd", true, dir_ / "native.jpg"));
+    EXPECT_NE(preview, FlattenedJpeg(dir_ / "src/cmyk.psd", false, dir_ / "converted.jpg"));
 }
 
 // Refused, fake and truncated templates are each reported with their path and
