@@ -161,8 +161,10 @@ TEST_F(SamplePhotos, SizesPhotoToFrameAtItsTopLeftCorner) {
 }
 
 // The photo takes the frame's place in the stack: how it meets the layers
-// below stays (a multiply frame in a folder, clipped to the layer under it).
-TEST_F(SamplePhotos, PhotoKeepsTheFramesBlendModeClippingAndFolders) {
+// below stays (a multiply frame in a folder, clipped to the layer under it),
+// and so does the frame's vector mask, which now has the photo to shape: a
+// shape layer's stored pixels were shaped already, the photo's are not.
+TEST_F(SamplePhotos, PhotoKeepsTheFramesBlendModeClippingFoldersAndVectorMask) {
     const SamplePhotoList list = MakeList(dir_ / "keep", 1, 12, 8);
     LayeredDocument document = FramesDocument(0, 1.0);
     Layer& frame = AddFrame(document, 12, 8, 0.99);
@@ -173,6 +175,10 @@ TEST_F(SamplePhotos, PhotoKeepsTheFramesBlendModeClippingAndFolders) {
     folder.Name = "Version A";
     folder.BlendMode = "norm";
     frame.Groups = {folder};
+    VectorMask shape;
+    shape.BlockBytes = {0, 0, 0, 3, 0, 0, 0, 0};
+    shape.InPixels = true;
+    frame.Vector = shape;
     RandomSource random(1);
     PlaceSamplePhotos(document, list, list, PhotoFilter::NearestNeighbour, random, damage_);
     const Layer& filled = document.Layers(1);
@@ -180,6 +186,9 @@ TEST_F(SamplePhotos, PhotoKeepsTheFramesBlendModeClippingAndFolders) {
     EXPECT_EQ(filled.BlendMode, "mul ");
     EXPECT_TRUE(filled.Clipped);
     EXPECT_EQ(filled.Groups, std::vector<LayerGroup>{folder});
+    ASSERT_TRUE(filled.Vector);
+    EXPECT_EQ(filled.Vector->BlockBytes, shape.BlockBytes);
+    EXPECT_FALSE(filled.Vector->InPixels);
 }
 
 TEST_F(SamplePhotos, FillsOnlyVisibleMarkedLayersAboveLayerZero) {
