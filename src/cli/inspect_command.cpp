@@ -86,6 +86,19 @@ std::string GroupPath(const Layer& layer) {
     return path;
 }
 
+// "vector mask of 2 subpaths (inverted, density 128)": what shapes the layer.
+std::string VectorMaskText(const VectorMask& mask) {
+    std::string notes;
+    auto note = [&notes](const std::string& text) { notes += (notes.empty() ? "" : ", ") + text; };
+    if (mask.StartsFilled) note("starts filled");
+    if (mask.Inverted) note("inverted");
+    if (mask.Disabled) note("disabled");
+    if (mask.InPixels) note("drawn into the stored pixels");
+    if (mask.Density != 255) note("density " + std::to_string(mask.Density));
+    return "vector mask of " + std::to_string(mask.Subpaths.size()) + " subpaths" +
+           (notes.empty() ? "" : " (" + notes + ")");
+}
+
 // Layers and folders whose blend key drawing does not know; each folder counts once.
 int UnknownBlendModes(const LayeredDocument& document) {
     int count = 0;
@@ -150,10 +163,12 @@ void PrintText(std::ostream& out, const std::string& file, const Inspection& in)
             << Bool(l.Image.HasAlpha());
         if (l.IsMask) {
             out << ", default colour " << int{l.MaskDefaultColor} << ", disabled " << Bool(l.MaskDisabled);
+            if (l.MaskDensity != 255) out << ", density " << int{l.MaskDensity};
         } else {
             out << ", blend \"" << l.BlendMode << "\", clipped " << Bool(l.Clipped);
         }
         if (!l.Groups.empty()) out << ", in " << GroupPath(l);
+        if (l.Vector) out << ", " << VectorMaskText(*l.Vector);
         out << "\n";
     }
 }
@@ -182,7 +197,16 @@ void PrintJson(std::ostream& out, const Inspection& in) {
             << JsonString(std::string(PixelFormatName(l.Image.Format()))) << ",\"hasAlpha\":"
             << Bool(l.Image.HasAlpha()) << ",\"blendMode\":" << JsonString(l.BlendMode)
             << ",\"clipped\":" << Bool(l.Clipped) << ",\"maskDefaultColor\":" << int{l.MaskDefaultColor}
-            << ",\"maskDisabled\":" << Bool(l.MaskDisabled) << ",\"groups\":[";
+            << ",\"maskDisabled\":" << Bool(l.MaskDisabled) << ",\"maskDensity\":" << int{l.MaskDensity}
+            << ",\"vectorMask\":";
+        if (const auto& v = l.Vector) {
+            out << "{\"subpaths\":" << v->Subpaths.size() << ",\"startsFilled\":" << Bool(v->StartsFilled)
+                << ",\"inverted\":" << Bool(v->Inverted) << ",\"disabled\":" << Bool(v->Disabled)
+                << ",\"inPixels\":" << Bool(v->InPixels) << ",\"density\":" << int{v->Density} << "}";
+        } else {
+            out << "null";
+        }
+        out << ",\"groups\":[";
         for (std::size_t g = 0; g < l.Groups.size(); ++g) {
             const LayerGroup& group = l.Groups[g];
             out << (g ? "," : "") << "{\"id\":" << group.Id << ",\"name\":" << JsonString(group.Name)

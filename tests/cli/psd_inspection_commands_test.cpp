@@ -58,6 +58,10 @@ fs::path WriteTemplate(const test::TempDir& dir) {
     frame.channels.push_back({-2, test::RawPlane(test::Rows(1, 1, 128))});
     frame.blendMode = "diss";  // dissolve: no formula, drawn as normal
     frame.clipping = 1;
+    // An inverted vector mask that starts filled and has no subpaths: it hides everything.
+    Bytes vector{0, 0, 0, 3, 0, 0, 0, 1, 0, 8, 0, 1};
+    vector.resize(8 + 26, 0);
+    frame.taggedBlocks = test::TaggedBlock("vmsk", vector);
     TestLayer folderEnd;
     folderEnd.taggedBlocks = test::SectionBlock(3);
     TestLayer folder;
@@ -82,6 +86,8 @@ TEST(PsdCli, InspectJsonDescribesTheLoadedLayers) {
                              "\"opacityPercent\":99", "\"isMask\":true", "\"locked\":true", "\"hasAlpha\":true",
                              "\"pixelFormat\":\"pf8g\"", "\"blendMode\":\"diss\"", "\"clipped\":true",
                              "\"maskDefaultColor\":255", "\"maskDisabled\":true", "\"unknownBlendModes\":1",
+                             "\"vectorMask\":{\"subpaths\":0,\"startsFilled\":true,\"inverted\":true,"
+                             "\"disabled\":false,\"inPixels\":false,\"density\":255}",
                              "\"groups\":[{\"id\":1,\"name\":\"Album\",\"visible\":false,\"opacityByte\":255,"
                              "\"blendMode\":\"pass\"}]"}) {
         EXPECT_NE(run.out.find(part), std::string::npos) << part << "\n" << run.out;
@@ -91,6 +97,8 @@ TEST(PsdCli, InspectJsonDescribesTheLoadedLayers) {
     EXPECT_NE(text.out.find("layers 3, unknown blend modes 1"), std::string::npos) << text.out;  // made-up background, frame, mask
     EXPECT_NE(text.out.find("blend \"diss\", clipped true, in \"Album\" (hidden)"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("default colour 255, disabled true"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("(hidden), vector mask of 0 subpaths (starts filled, inverted)"), std::string::npos)
+        << text.out;
 }
 
 TEST(PsdCli, ExportLayersWritesEveryLayerAndTheComposite) {
