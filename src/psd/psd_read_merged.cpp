@@ -18,7 +18,13 @@ void PsdReadMergedImage(TPSDReaderContext& ctx) {
     if (!mapping) return;  // the target stays as it was
     PsdByteReader& in = ctx.Stream;
     const bool tolerate = ctx.layerPixelsPresent;
-    if (tolerate && in.Remaining() < 2) return;
+    // Even a tolerated composite must give a picture: one with no row at all
+    // once loaded as an empty document and reported success.
+    const auto noRows = [&] {
+        return Error(ErrorKind::Format, in.Name() + ": file is truncated: the merged image holds none of its " +
+                                            std::to_string(ctx.header.Rows) + " rows");
+    };
+    if (tolerate && in.Remaining() < 2) throw noRows();
     const std::uint16_t compression = in.U16("merged image compression");
     const std::uint64_t rows = ctx.header.Rows;
     const std::uint64_t channels = ctx.header.Channels;
@@ -33,7 +39,8 @@ void PsdReadMergedImage(TPSDReaderContext& ctx) {
     shape.heightPx = static_cast<int>(tolerate ? PsdRowsPresent(in, plane, rows) : rows);
     shape.storedDepth = ctx.header.Depth;
     shape.label = in.Name() + ": merged image";
-    if (shape.widthPx == 0 || shape.heightPx == 0) return;
+    if (shape.widthPx == 0 || ctx.header.Rows == 0) return;
+    if (shape.heightPx == 0) throw noRows();
     for (int c = 0; c < static_cast<int>(channels); ++c) {
         if (!mapping->IsColour(c) && !mapping->IsAlpha(c)) break;  // the rest is the file's last data
         PsdReadChannel(ctx, *ctx.MergedBitmap, *mapping, c, shape, plane);

@@ -174,6 +174,20 @@ TEST(PsdLoad, ShortCompositeIsKeptOnlyAfterLayers) {
 
     const Bytes flat = test::BuildPsd(test::RgbDocument(4, 4, {}));
     EXPECT_THROW(test::LoadPsdBytes(doc, Bytes(flat.begin(), flat.end() - 20)), Error);
+
+    // Behind layers, but with not one row of its own: no picture, so no success.
+    for (const Bytes& merged : {Bytes{}, Bytes{0, 1}, Bytes{0, 0, 1}}) {
+        test::TestPsd psd = test::RgbDocument(4, 4, {Rgb(0, 0, 4, 4, 1, "a")});
+        psd.merged = merged;
+        LayeredDocument fresh;
+        fresh.Params().PSD_LoadLayers = false;
+        try {
+            test::LoadPsdBytes(fresh, test::BuildPsd(psd));
+            ADD_FAILURE() << "loaded a composite of " << merged.size() << " bytes";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("none of its 4 rows"), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(PsdLoad, DecodedPixelsAreCapped) {
