@@ -8,6 +8,7 @@
 
 #include "cli/cli_command.h"
 #include "document/layered_document.h"
+#include "imaging/core_count.h"
 #include "imaging/layers_merge_all.h"
 #include "imaging/png_codec.h"
 #include "imaging/preview_jpeg.h"
@@ -80,10 +81,10 @@ int RunFlatten(const std::vector<std::string>& args) {
                   << ": not a PSD document of a supported version, channel count, depth or mode\n";
         return kExitFailed;
     }
-    LayersMergeAll(document);
     if (jpeg) {
-        SavePreviewJpeg(document, out);
+        FlattenToPreviewJpeg(document, out, CoreCount());
     } else {
+        LayersMergeAll(document);
         WritePng(document.Layers(0).Image, out);
     }
     return kExitOk;

@@ -27,11 +27,12 @@ void FillRow(std::uint8_t* row, std::size_t count, const std::vector<std::uint8_
     }
 }
 
-// Rows [y0, y1) of the page drawn into canvas, which already holds them in
-// pf24RGB; with fill the rows start as the background, otherwise canvas
-// already holds what the root's first children would have drawn.
+// Rows [y0, y1) of the page drawn into canvas, whose row 0 is page row
+// canvasTop and which already holds them in pf24RGB; with fill the rows start
+// as the background, otherwise canvas already holds what the root's first
+// children would have drawn.
 void PaintRows(const LayeredDocument& document, const DrawNode& plan, std::size_t firstChild, const PixelRect& page,
-               int y0, int y1, bool fill, LayerImage& canvas) {
+               int y0, int y1, int canvasTop, bool fill, LayerImage& canvas) {
     const DrawSpace space = DocumentDrawSpace(document);
     const std::vector<std::uint8_t> background = ColourInSpace(document.Background, space);
     const Span64 window = SpanOf(page);
@@ -39,7 +40,7 @@ void PaintRows(const LayeredDocument& document, const DrawNode& plan, std::size_
     const auto count = static_cast<std::size_t>(page.width);
     std::vector<std::uint8_t> spaceRow(space == DrawSpace::Rgb ? 0 : count * SpaceChannels(space));
     for (int y = y0; y < y1; ++y) {
-        std::uint8_t* out = canvas.Row(y - y0);
+        std::uint8_t* out = canvas.Row(y - canvasTop);
         std::uint8_t* row = space == DrawSpace::Rgb ? out : spaceRow.data();
         if (fill || space != DrawSpace::Rgb) FillRow(row, count, background);
         painter.Paint(plan, firstChild, static_cast<std::int64_t>(page.y) + y, row);
@@ -92,14 +93,30 @@ LayerImage DrawLayers(const LayeredDocument& document, const PixelRect& page) {
 }
 
 LayerImage DrawLayersTakingBase(LayeredDocument& document, const PixelRect& page) {
-    const DrawNode plan = BuildDrawPlan(document);
-    if (!BaseIsThePicture(document, plan, page)) return DrawLayers(document, page);
-    LayerImage canvas = std::move(document.Layers(0).Image);
+    PageFlattening flattening(document, page);
+    flattening.DrawRows(0, page.height);
+    return flattening.TakeCanvas();
+}
+
+PageFlattening::PageFlattening(LayeredDocument& document, const PixelRect& page)
+    : document_(document), page_(page), plan_(BuildDrawPlan(document)) {
+    if (!BaseIsThePicture(document, plan_, page)) {
+        canvas_.Allocate(page.width, page.height, PixelFormat::pf24RGB);
+        return;
+    }
+    canvas_ = std::move(document.Layers(0).Image);
     document.Layers(0).Image.Clear();
-    canvas.RemoveAlpha();
-    canvas.GetPalette() = Palette{};
-    PaintRows(document, plan, 1, page, 0, page.height, false, canvas);
-    return canvas;
+    canvas_.RemoveAlpha();
+    canvas_.GetPalette() = Palette{};
+    firstChild_ = 1;
+    fill_ = false;
+}
+
+void PageFlattening::DrawRows(int y0, int y1) {
+    y0 = std::clamp(y0, 0, page_.height);
+    y1 = std::clamp(y1, y0, page_.height);
+    if (y0 == y1 || canvas_.IsEmpty()) return;
+    PaintRows(document_, plan_, firstChild_, page_, y0, y1, 0, fill_, canvas_);
 }
 
 void DrawLayerRows(const LayeredDocument& document, const PixelRect& page, int y0, int y1, LayerImage& strip) {
@@ -108,7 +125,7 @@ void DrawLayerRows(const LayeredDocument& document, const PixelRect& page, int y
         strip.Allocate(page.width, rows, PixelFormat::pf24RGB);
     }
     if (strip.IsEmpty()) return;
-    PaintRows(document, BuildDrawPlan(document), 0, page, y0, y0 + rows, true, strip);
+    PaintRows(document, BuildDrawPlan(document), 0, page, y0, y0 + rows, y0, true, strip);
 }
 
 }  // namespace pfg
