@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "imaging/draw_plan.h"
@@ -89,6 +92,38 @@ LayerImage DrawLayers(const LayeredDocument& document, PixelRect* pageOut) {
 LayerImage DrawLayers(const LayeredDocument& document, const PixelRect& page) {
     LayerImage canvas(page.width, page.height, PixelFormat::pf24RGB);
     DrawLayerRows(document, page, 0, page.height, canvas);
+    return canvas;
+}
+
+LayerImage DrawLayers(const LayeredDocument& document, const PixelRect& page, int threads) {
+    LayerImage canvas(page.width, page.height, PixelFormat::pf24RGB);
+    if (canvas.IsEmpty()) return canvas;
+    const DrawNode plan = BuildDrawPlan(document);
+    const int bands = std::clamp(threads, 1, page.height);
+    // Bands of rows in parallel: each painter reads the document and writes its own rows only.
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
+    const auto band = [&](int b) {
+        try {
+            const int y0 = static_cast<int>(static_cast<std::int64_t>(page.height) * b / bands);
+            const int y1 = static_cast<int>(static_cast<std::int64_t>(page.height) * (b + 1) / bands);
+            PaintRows(document, plan, 0, page, y0, y1, 0, true, canvas);
+        } catch (...) {
+            failures[static_cast<std::size_t>(b)] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    int b = 1;
+    try {
+        for (; b < bands; ++b) helpers.emplace_back(band, b);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked: the remaining bands are drawn here.
+    }
+    band(0);
+    for (int rest = b; rest < bands; ++rest) band(rest);
+    for (std::thread& helper : helpers) helper.join();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
+    }
     return canvas;
 }
 

@@ -30,6 +30,9 @@ PixelRect DocumentPage(const LayeredDocument& document);
 // that they can never disagree.
 LayerImage DrawLayers(const LayeredDocument& document, PixelRect* page = nullptr);
 LayerImage DrawLayers(const LayeredDocument& document, const PixelRect& page);
+// The same picture, its rows drawn in `threads` bands at once; a band's
+// failure is raised here once every band has ended.
+LayerImage DrawLayers(const LayeredDocument& document, const PixelRect& page, int threads);
 
 // DrawLayers for a document about to be flattened: when layer 0 alone would
 // fill the page (opaque RGB covering exactly the page, drawn normally, no mask

@@ -68,7 +68,6 @@ void FlattenToPreviewJpeg(LayeredDocument& document, const std::filesystem::path
                           const std::function<void()>& pump) {
     if (threads <= 1) {
         LayersMergeAll(document);
-        Pump(pump);
         SavePreviewJpeg(document, file, pump);
         return;
     }

@@ -238,7 +238,8 @@ private:
     // pages keep a thread each, so that no core is asked for two.
     int PageThreads() const { return inputs_.jobs > 1 ? 1 : CoreCount(); }
 
-    static void PrepareDocument(LayeredDocument& document) {
+    void PrepareDocument(LayeredDocument& document) const {
+        document.Params().PSD_DecodeThreads = PageThreads();
         document.Params().PSD_LoadLayers = true;
         document.Params().PSD_ReplaceLayers = true;
         // CMYK and L*a*b* templates keep their own channels, so that the
