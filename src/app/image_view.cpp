@@ -42,7 +42,7 @@ ImageView::ImageView(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setMouseTracking(false);
     document_.SetEvents(this);
     // One page at a time in the window: its loads may use every core.
-    document_.Params().PSD_DecodeThreads = CoreCount();
+    document_.Params().PSD_Threads = CoreCount();
     AddZoomKeys();
 }
 

@@ -76,7 +76,7 @@ int RunFlatten(const std::vector<std::string>& args) {
     // CMYK and L*a*b* layers stay in their own channels, so that they are
     // blended there and converted once, as the editor does.
     document.Params().IsNativePixelFormat = true;
-    document.Params().PSD_DecodeThreads = CoreCount();
+    document.Params().PSD_Threads = CoreCount();
     if (!LoadFromFilePSD(document, paths[0])) {
         std::cerr << "plateforge-cli flatten: " << paths[0]
                   << ": not a PSD document of a supported version, channel count, depth or mode\n";

@@ -42,7 +42,7 @@ int Resave(const std::vector<std::string>& args) {
     LayeredDocument document;
     document.Params().PSD_LoadLayers = true;
     document.Params().PSD_ReplaceLayers = true;
-    document.Params().PSD_DecodeThreads = CoreCount();
+    document.Params().PSD_Threads = CoreCount();
     if (!LoadFromFilePSD(document, in)) {
         std::cerr << "plateforge-cli resave: " << in << ": not a PSD or PSB file this program reads\n";
         return kExitFailed;

@@ -239,7 +239,7 @@ private:
     int PageThreads() const { return inputs_.jobs > 1 ? 1 : CoreCount(); }
 
     void PrepareDocument(LayeredDocument& document) const {
-        document.Params().PSD_DecodeThreads = PageThreads();
+        document.Params().PSD_Threads = PageThreads();
         document.Params().PSD_LoadLayers = true;
         document.Params().PSD_ReplaceLayers = true;
         // CMYK and L*a*b* templates keep their own channels, so that the

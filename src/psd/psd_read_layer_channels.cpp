@@ -349,7 +349,7 @@ void PsdReadLayerChannels(TPSDReaderContext& ctx, const std::vector<PsdLayerReco
     }
     // With every claim checked above, records can be decoded on several
     // threads; one chosen by name is decoded alone.
-    const int threads = select.empty() ? ctx.params.PSD_DecodeThreads : 1;
+    const int threads = select.empty() ? ctx.params.PSD_Threads : 1;
     if (threads <= 1 || decodes.size() < 2 || !DecodeInParallel(ctx, records, decodes, threads)) {
         for (RecordDecode& decode : decodes) DecodeRecord(ctx, records[decode.index], decode);
     }
