@@ -5,10 +5,10 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "document/error.h"
 #include "psd/psd_layer_groups.h"
