@@ -48,7 +48,7 @@ struct JpegEncodeOptions {
     // Called with n before the encoder first reads row n - 1, returning once
     // rows [0, n) are final: the picture may still be being drawn by another
     // thread. It may raise to end the encoding.
-    std::function<void(int rows)> awaitRows;
+    std::function<void(int rows)> awaitRows = nullptr;
 };
 
 // Encodes a pf24RGB image (other formats are converted on a copy).
