@@ -136,7 +136,9 @@ TEST(PsdChannels, ThreadsDecodeTheSameLayersAndRaiseTheFirstFailure) {
     const LayeredDocument one = load(good, 1);
     ASSERT_EQ(one.LayersCount(), 12);
     const std::string firstFailure = failure(1, bad);
-    EXPECT_EQ(firstFailure, failure(1, thirdOnly));
+    // The bytes left in the file differ with its size; the place is the third layer's.
+    const auto place = [](const std::string& text) { return text.substr(0, text.rfind(", ")); };
+    EXPECT_EQ(place(firstFailure), place(failure(1, thirdOnly)));
     EXPECT_NE(firstFailure, "no error");
     for (int threads : {2, 3, 16}) {
         SCOPED_TRACE(threads);
