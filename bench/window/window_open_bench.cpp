@@ -10,7 +10,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
-#include <QTimer>
+#include <QMetaObject>
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -42,11 +42,10 @@ public:
     explicit PaintWatch(QEventLoop& loop) : loop_(loop) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Paint) return false;
-        // Painted first, then the loop ends.
+        // The paint goes on to the view; the loop ends right after it.
         watched->removeEventFilter(this);
-        const bool handled = static_cast<QWidget*>(watched)->event(event);
-        loop_.quit();
-        return handled;
+        QMetaObject::invokeMethod(&loop_, &QEventLoop::quit, Qt::QueuedConnection);
+        return false;
     }
 
 private:
