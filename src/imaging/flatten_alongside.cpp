@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "document/error.h"
+#include "document/rgb_profile.h"
 #include "imaging/layers_merge_all.h"
 
 namespace pfg {
@@ -54,6 +55,9 @@ private:
 std::vector<std::uint8_t> FlattenAlongside(LayeredDocument& document, const PixelRect& page, const PictureUse& use) {
     document.SetLayersCurrent(0);
     PageFlattening flattening(document, page);
+    // The picture is RGB: a profile of another space must be gone before use
+    // reads the document's metadata, as it is once a flatten is done.
+    DropProfileUnlessRgb(document.Params());
     const int height = flattening.Canvas().Height();
     DrawnRows drawn;
     std::exception_ptr drawFailure;
