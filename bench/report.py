@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Turns the timings of bench/run into bench/results.md (printed to stdout).
 
-Arguments: times.tsv micro.json work-folder machine-line rounds.
+Arguments: times.tsv micro.json work-folder machine-line rounds repeats.
 """
 import json
 import statistics
@@ -9,7 +9,7 @@ import sys
 from collections import defaultdict
 from pathlib import Path
 
-times_file, micro_file, work, machine, rounds = sys.argv[1:6]
+times_file, micro_file, work, machine, rounds, repeats = sys.argv[1:7]
 PAGES = 20
 PHOTOS_PER_PAGE = 6
 
@@ -91,23 +91,34 @@ def verdict(ok):
     return "met" if ok else "**missed**"
 
 
+# Each ratio in wall time and in processor time: (name, wall, processor, target, bound, at most?).
+def ratio(name, top, bottom, target, at_most):
+    return [(name, secs(top) / secs(bottom), at_most, target),
+            ("same in processor time", cpu_secs(top) / cpu_secs(bottom), at_most, target)]
+
+
+def met(value, at_most, target):
+    return value <= target if at_most else value >= target
+
+
+# Prepare per page is the 20-page batch at --jobs 1 divided by its pages; the
+# ImageMagick flatten is that of the one page, five runs a round.
 targets = [
+    ("Prepare per page ÷ ImageMagick flatten of that page", prepare_page / secs("im_flatten"), True, 0.2),
+    ("same in processor time", prepare_page_cpu / cpu_secs("im_flatten"), True, 0.2),
+    *ratio("ImageMagick flatten ÷ our flatten (one page, to JPEG)", "im_flatten", "ours_flatten", 8, False),
+    *ratio("ImageMagick round trip ÷ our resave", "im_resave", "ours_resave", 5, False),
+    ("Peak memory of one page's prepare ÷ raw planes", one_page_peak / raw_mb, True, 1.2),
+    ("Throughput --jobs 2 ÷ --jobs 1", throughput, False, 1.9),
+    *ratio("Window open (file chosen to first paint) ÷ our flatten", "window_open", "ours_flatten", 1.2, True),
+]
+targets = [(name, value, ("≤ " if at_most else "≥ ") + f"{target:g}", met(value, at_most, target))
+           for name, value, at_most, target in targets]
+# The bounds of the step before, kept to show where the floor stands.
+earlier = [
     ("Prepare per page ÷ floor sum", prepare_page / floor_sum, "≤ 1.5", prepare_page / floor_sum <= 1.5),
-    ("same in processor time (see the notes)", prepare_page_cpu / floor_cpu_sum, "≤ 1.5",
-     prepare_page_cpu / floor_cpu_sum <= 1.5),
-    ("Prepare per page ÷ floor at reference rates", prepare_page / reference_floor, "≤ 1.5",
-     prepare_page / reference_floor <= 1.5),
+    ("same in processor time", prepare_page_cpu / floor_cpu_sum, "≤ 1.5", prepare_page_cpu / floor_cpu_sum <= 1.5),
     ("ImageMagick per page ÷ prepare per page", im_page / prepare_page, "≥ 4", im_page / prepare_page >= 4),
-    ("ImageMagick flatten ÷ ours (one page)", secs("im_flatten") / secs("ours_flatten"), "≥ 5",
-     secs("im_flatten") / secs("ours_flatten") >= 5),
-    ("same in processor time", cpu_secs("im_flatten") / cpu_secs("ours_flatten"), "≥ 5",
-     cpu_secs("im_flatten") / cpu_secs("ours_flatten") >= 5),
-    ("ImageMagick round trip ÷ ours (one page)", secs("im_resave") / secs("ours_resave"), "≥ 3",
-     secs("im_resave") / secs("ours_resave") >= 3),
-    ("same in processor time", cpu_secs("im_resave") / cpu_secs("ours_resave"), "≥ 3",
-     cpu_secs("im_resave") / cpu_secs("ours_resave") >= 3),
-    ("Peak memory of one page's prepare ÷ raw planes", one_page_peak / raw_mb, "≤ 1.5", one_page_peak / raw_mb <= 1.5),
-    ("Throughput --jobs 2 ÷ --jobs 1", throughput, "≥ 1.8", throughput >= 1.8),
 ]
 # An estimate of what --jobs 2 would give with both cores free: the processor
 # time of the parallel run spread over two cores, against the sequential run.
@@ -117,7 +128,7 @@ out = []
 out.append("# Benchmark results\n")
 out.append(f"Machine: {machine}.\n")
 out.append(f"Written by `bench/run`: {rounds} rounds, commands alternating within each round, medians; "
-           f"one-page commands run 5 times in a row per round and are given per run. "
+           f"one-page commands run {repeats} times in a row per round and are given per run. "
            f"Set: {PAGES} pages of 2480 × 1748 (16 layers once loaded: 10 content layers and 6 masks), "
            f"{raw_bytes / 1e6:.1f} MB of raw planes per page, 20 photos of 6 megapixels.\n")
 out.append("## Commands\n")
@@ -133,6 +144,7 @@ labels = {
     "ours_resave": "plateforge-cli resave, 1 page",
     "im_resave": "ImageMagick convert page.psd out.psd, 1 page",
     "im_photo_resize": "ImageMagick decode and -sample of one photo",
+    "window_open": "window view: template chosen to first paint (timed inside the program)",
 }
 for key, label in labels.items():
     out.append(f"| {label} | {secs(key):.3f} | {cpu_secs(key):.3f} | {peak_mb(key):.0f} |")
@@ -154,6 +166,12 @@ out.append("## Targets\n")
 out.append("| ratio | value | target | |")
 out.append("|---|---:|---|---|")
 for name, value, target, ok in targets:
+    out.append(f"| {name} | {value:.2f} | {target} | {verdict(ok)} |")
+out.append("")
+out.append("Against the floor, as the step before measured it:\n")
+out.append("| ratio | value | bound | |")
+out.append("|---|---:|---|---|")
+for name, value, target, ok in earlier:
     out.append(f"| {name} | {value:.2f} | {target} | {verdict(ok)} |")
 out.append("")
 out.append(f"Estimate: with both cores to itself, --jobs 2 would run at {ideal_throughput:.2f} × the throughput of --jobs 1 "

@@ -7,7 +7,9 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "imaging/core_count.h"
 #include "imaging/layer_drawing.h"
 
 namespace pfg {
@@ -22,11 +24,15 @@ constexpr int kShadowPx = 4;
 constexpr int kFitMarginPx = 8;
 
 // The core's canvas holds blue, green, red bytes per pixel: QImage's BGR888.
-QImage ToQImage(const LayerImage& canvas) {
+// The picture keeps the canvas's own pixels rather than a copy of them.
+QImage ToQImage(LayerImage canvas) {
     if (canvas.IsEmpty()) return {};
-    QImage view(canvas.Pixels().data(), canvas.Width(), canvas.Height(),
-                static_cast<qsizetype>(canvas.RowBytes()), QImage::Format_BGR888);
-    return view.copy();  // the canvas dies with this function
+    // Qt's cleanup hook becomes the canvas's one owner once the image exists.
+    auto owner = std::make_unique<LayerImage>(std::move(canvas));
+    LayerImage& pixels = *owner;
+    return QImage(
+        pixels.Pixels().data(), pixels.Width(), pixels.Height(), static_cast<qsizetype>(pixels.RowBytes()),
+        QImage::Format_BGR888, [](void* held) { delete static_cast<LayerImage*>(held); }, owner.release());
 }
 
 }  // namespace
@@ -35,6 +41,8 @@ ImageView::ImageView(QWidget* parent) : QAbstractScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     viewport()->setMouseTracking(false);
     document_.SetEvents(this);
+    // One page at a time in the window: its loads may use every core.
+    document_.Params().PSD_Threads = CoreCount();
     AddZoomKeys();
 }
 
@@ -66,7 +74,7 @@ void ImageView::Update() {
         return;
     }
     updatePending_ = false;
-    picture_ = ToQImage(DrawLayers(document_));
+    picture_ = ToQImage(DrawLayers(document_, DocumentPage(document_), CoreCount()));
     Fit();
 }
 

@@ -15,6 +15,11 @@ void KeepFreedBuffersForReuse() {
     // a gigabyte is free at the top of the heap, which a batch never reaches.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    // One heap for every thread: a buffer freed by the thread that decoded a
+    // photo or a plane is reused by the next that needs one, where a heap per
+    // thread would each keep its own (2 to 4 MiB more at the peak of a page).
+    // The allocations are few and large, so the shared lock costs nothing.
+    mallopt(M_ARENA_MAX, 1);
 #endif
 }
 

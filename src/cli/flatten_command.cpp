@@ -8,6 +8,7 @@
 
 #include "cli/cli_command.h"
 #include "document/layered_document.h"
+#include "imaging/core_count.h"
 #include "imaging/layers_merge_all.h"
 #include "imaging/png_codec.h"
 #include "imaging/preview_jpeg.h"
@@ -75,15 +76,16 @@ int RunFlatten(const std::vector<std::string>& args) {
     // CMYK and L*a*b* layers stay in their own channels, so that they are
     // blended there and converted once, as the editor does.
     document.Params().IsNativePixelFormat = true;
+    document.Params().PSD_Threads = CoreCount();
     if (!LoadFromFilePSD(document, paths[0])) {
         std::cerr << "plateforge-cli flatten: " << paths[0]
                   << ": not a PSD document of a supported version, channel count, depth or mode\n";
         return kExitFailed;
     }
-    LayersMergeAll(document);
     if (jpeg) {
-        SavePreviewJpeg(document, out);
+        FlattenToPreviewJpeg(document, out, CoreCount());
     } else {
+        LayersMergeAll(document);
         WritePng(document.Layers(0).Image, out);
     }
     return kExitOk;

@@ -4,6 +4,7 @@
 
 #include "cli/cli_command.h"
 #include "document/layered_document.h"
+#include "imaging/core_count.h"
 #include "psd/psd_loader.h"
 #include "psd/psd_saver.h"
 
@@ -41,6 +42,7 @@ int Resave(const std::vector<std::string>& args) {
     LayeredDocument document;
     document.Params().PSD_LoadLayers = true;
     document.Params().PSD_ReplaceLayers = true;
+    document.Params().PSD_Threads = CoreCount();
     if (!LoadFromFilePSD(document, in)) {
         std::cerr << "plateforge-cli resave: " << in << ": not a PSD or PSB file this program reads\n";
         return kExitFailed;

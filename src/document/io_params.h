@@ -37,6 +37,10 @@ struct IOParams {
     bool GetThumbnail = false;
     bool PSD_LargeDocumentFormat = false;
     bool IsNativePixelFormat = false;
+    // Threads a PSD load may decode its layers' planes on and a save may draw
+    // its merged image on: a command working on one page gives it the cores;
+    // a batch of pages in parallel keeps 1.
+    int PSD_Threads = 1;
 
     // Metadata carried from a loaded file to the saved one.
     IptcInfo IPTC_Info;

@@ -313,6 +313,7 @@ std::vector<std::uint8_t> EncodeJpeg(const LayerImage& image, const JpegEncodeOp
         });
     }
     for (int y = 0; y < source.Height(); ++y) {
+        if (options.awaitRows) options.awaitRows(y + 1);
         // libjpeg only reads the rows it is given; its API just lacks const.
         JSAMPROW row = const_cast<std::uint8_t*>(source.Row(y));
         JpegGuarded(c.errors, kName, [&] { jpeg_write_scanlines(&c.cinfo, &row, 1); });

@@ -45,6 +45,10 @@ struct JpegEncodeOptions {
     int dpiX = 72;
     int dpiY = 72;
     const IOParams* metadata = nullptr;  // ICC, IPTC and XMP segments when present
+    // Called with n before the encoder first reads row n - 1, returning once
+    // rows [0, n) are final: the picture may still be being drawn by another
+    // thread. It may raise to end the encoding.
+    std::function<void(int rows)> awaitRows = nullptr;
 };
 
 // Encodes a pf24RGB image (other formats are converted on a copy).

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "imaging/draw_plan.h"
@@ -27,11 +30,12 @@ void FillRow(std::uint8_t* row, std::size_t count, const std::vector<std::uint8_
     }
 }
 
-// Rows [y0, y1) of the page drawn into canvas, which already holds them in
-// pf24RGB; with fill the rows start as the background, otherwise canvas
-// already holds what the root's first children would have drawn.
+// Rows [y0, y1) of the page drawn into canvas, whose row 0 is page row
+// canvasTop and which already holds them in pf24RGB; with fill the rows start
+// as the background, otherwise canvas already holds what the root's first
+// children would have drawn.
 void PaintRows(const LayeredDocument& document, const DrawNode& plan, std::size_t firstChild, const PixelRect& page,
-               int y0, int y1, bool fill, LayerImage& canvas) {
+               int y0, int y1, int canvasTop, bool fill, LayerImage& canvas) {
     const DrawSpace space = DocumentDrawSpace(document);
     const std::vector<std::uint8_t> background = ColourInSpace(document.Background, space);
     const Span64 window = SpanOf(page);
@@ -39,7 +43,7 @@ void PaintRows(const LayeredDocument& document, const DrawNode& plan, std::size_
     const auto count = static_cast<std::size_t>(page.width);
     std::vector<std::uint8_t> spaceRow(space == DrawSpace::Rgb ? 0 : count * SpaceChannels(space));
     for (int y = y0; y < y1; ++y) {
-        std::uint8_t* out = canvas.Row(y - y0);
+        std::uint8_t* out = canvas.Row(y - canvasTop);
         std::uint8_t* row = space == DrawSpace::Rgb ? out : spaceRow.data();
         if (fill || space != DrawSpace::Rgb) FillRow(row, count, background);
         painter.Paint(plan, firstChild, static_cast<std::int64_t>(page.y) + y, row);
@@ -91,15 +95,63 @@ LayerImage DrawLayers(const LayeredDocument& document, const PixelRect& page) {
     return canvas;
 }
 
-LayerImage DrawLayersTakingBase(LayeredDocument& document, const PixelRect& page) {
+LayerImage DrawLayers(const LayeredDocument& document, const PixelRect& page, int threads) {
+    LayerImage canvas(page.width, page.height, PixelFormat::pf24RGB);
+    if (canvas.IsEmpty()) return canvas;
     const DrawNode plan = BuildDrawPlan(document);
-    if (!BaseIsThePicture(document, plan, page)) return DrawLayers(document, page);
-    LayerImage canvas = std::move(document.Layers(0).Image);
-    document.Layers(0).Image.Clear();
-    canvas.RemoveAlpha();
-    canvas.GetPalette() = Palette{};
-    PaintRows(document, plan, 1, page, 0, page.height, false, canvas);
+    const int bands = std::clamp(threads, 1, page.height);
+    // Bands of rows in parallel: each painter reads the document and writes its own rows only.
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
+    const auto band = [&](int b) {
+        try {
+            const int y0 = static_cast<int>(static_cast<std::int64_t>(page.height) * b / bands);
+            const int y1 = static_cast<int>(static_cast<std::int64_t>(page.height) * (b + 1) / bands);
+            PaintRows(document, plan, 0, page, y0, y1, 0, true, canvas);
+        } catch (...) {
+            failures[static_cast<std::size_t>(b)] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    int b = 1;
+    try {
+        for (; b < bands; ++b) helpers.emplace_back(band, b);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked: the remaining bands are drawn here.
+    }
+    band(0);
+    for (int rest = b; rest < bands; ++rest) band(rest);
+    for (std::thread& helper : helpers) helper.join();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
+    }
     return canvas;
+}
+
+LayerImage DrawLayersTakingBase(LayeredDocument& document, const PixelRect& page) {
+    PageFlattening flattening(document, page);
+    flattening.DrawRows(0, page.height);
+    return flattening.TakeCanvas();
+}
+
+PageFlattening::PageFlattening(LayeredDocument& document, const PixelRect& page)
+    : document_(document), page_(page), plan_(BuildDrawPlan(document)) {
+    if (!BaseIsThePicture(document, plan_, page)) {
+        canvas_.Allocate(page.width, page.height, PixelFormat::pf24RGB);
+        return;
+    }
+    canvas_ = std::move(document.Layers(0).Image);
+    document.Layers(0).Image.Clear();
+    canvas_.RemoveAlpha();
+    canvas_.GetPalette() = Palette{};
+    firstChild_ = 1;
+    fill_ = false;
+}
+
+void PageFlattening::DrawRows(int y0, int y1) {
+    y0 = std::clamp(y0, 0, page_.height);
+    y1 = std::clamp(y1, y0, page_.height);
+    if (y0 == y1 || canvas_.IsEmpty()) return;
+    PaintRows(document_, plan_, firstChild_, page_, y0, y1, 0, fill_, canvas_);
 }
 
 void DrawLayerRows(const LayeredDocument& document, const PixelRect& page, int y0, int y1, LayerImage& strip) {
@@ -108,7 +160,7 @@ void DrawLayerRows(const LayeredDocument& document, const PixelRect& page, int y
         strip.Allocate(page.width, rows, PixelFormat::pf24RGB);
     }
     if (strip.IsEmpty()) return;
-    PaintRows(document, BuildDrawPlan(document), 0, page, y0, y0 + rows, true, strip);
+    PaintRows(document, BuildDrawPlan(document), 0, page, y0, y0 + rows, y0, true, strip);
 }
 
 }  // namespace pfg

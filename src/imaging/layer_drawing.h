@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
+
 #include "document/layer_image.h"
 #include "document/layered_document.h"
+#include "imaging/draw_plan.h"
 
 namespace pfg {
 
@@ -27,6 +30,9 @@ PixelRect DocumentPage(const LayeredDocument& document);
 // that they can never disagree.
 LayerImage DrawLayers(const LayeredDocument& document, PixelRect* page = nullptr);
 LayerImage DrawLayers(const LayeredDocument& document, const PixelRect& page);
+// The same picture, its rows drawn in `threads` bands at once; a band's
+// failure is raised here once every band has ended.
+LayerImage DrawLayers(const LayeredDocument& document, const PixelRect& page, int threads);
 
 // DrawLayers for a document about to be flattened: when layer 0 alone would
 // fill the page (opaque RGB covering exactly the page, drawn normally, no mask
@@ -34,6 +40,29 @@ LayerImage DrawLayers(const LayeredDocument& document, const PixelRect& page);
 // is left empty. Otherwise the document is untouched. The pixels are
 // DrawLayers' own.
 LayerImage DrawLayersTakingBase(LayeredDocument& document, const PixelRect& page);
+
+// DrawLayersTakingBase in steps: the picture exists (holding layer 0's pixels,
+// or zeroed rows) from construction on, and DrawRows makes rows of it
+// final, so that a writer can take finished rows while later ones are still
+// drawn on another thread. Drawing only reads the document, and each call
+// writes only its own rows of the picture.
+class PageFlattening {
+public:
+    PageFlattening(LayeredDocument& document, const PixelRect& page);
+
+    // Draws page rows [y0, y1) into the picture; each row once.
+    void DrawRows(int y0, int y1);
+    const LayerImage& Canvas() const { return canvas_; }
+    LayerImage TakeCanvas() { return std::move(canvas_); }
+
+private:
+    const LayeredDocument& document_;
+    PixelRect page_;
+    DrawNode plan_;
+    LayerImage canvas_;
+    std::size_t firstChild_ = 0;  // 1 when layer 0's pixels are the picture already
+    bool fill_ = true;
+};
 
 // Rows [y0, y1) of the picture DrawLayers gives for page, drawn into strip,
 // which is made page.width x (y1 - y0) pf24RGB when it is not already: a

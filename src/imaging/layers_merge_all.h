@@ -12,4 +12,8 @@ void LayersMergeAll(LayeredDocument& document, const PixelRect& page);
 // The document's own page (DocumentPage).
 void LayersMergeAll(LayeredDocument& document);
 
+// The end of LayersMergeAll: every layer goes and layer 0 becomes picture, the
+// page's flattened pixels, at the page's corner.
+void KeepOnlyPicture(LayeredDocument& document, LayerImage picture, const PixelRect& page);
+
 }  // namespace pfg

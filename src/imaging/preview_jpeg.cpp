@@ -5,7 +5,9 @@
 
 #include "document/error.h"
 #include "imaging/file_bytes.h"
+#include "imaging/flatten_alongside.h"
 #include "imaging/jpeg_codec.h"
+#include "imaging/layers_merge_all.h"
 
 namespace pfg {
 namespace {
@@ -18,16 +20,11 @@ void Pump(const std::function<void()>& pump) {
     if (pump) pump();
 }
 
-}  // namespace
-
-void SavePreviewJpeg(LayeredDocument& document, const std::filesystem::path& file, const std::function<void()>& pump) {
-    IOParams& params = document.Params();
+JpegEncodeOptions PreviewOptions(IOParams& params) {
     params.DpiX = kPreviewDpi;
     params.DpiY = kPreviewDpi;
     params.JPEG_Quality = kPreviewQuality;
     params.JPEG_Smooth = kPreviewSmoothing;
-    Pump(pump);
-
     JpegEncodeOptions options;
     options.quality = params.JPEG_Quality;
     options.smoothing = params.JPEG_Smooth;
@@ -36,9 +33,19 @@ void SavePreviewJpeg(LayeredDocument& document, const std::filesystem::path& fil
     options.dpiX = params.DpiX;
     options.dpiY = params.DpiY;
     options.metadata = &params;
+    return options;
+}
+
+// Encodes through encode, writes the file and notes it in the document.
+template <typename Encode>
+void WritePreview(LayeredDocument& document, const std::filesystem::path& file, const std::function<void()>& pump,
+                  Encode encode) {
+    IOParams& params = document.Params();
+    const JpegEncodeOptions options = PreviewOptions(params);
+    Pump(pump);
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = EncodeJpeg(document.Layers(0).Image, options);
+        bytes = encode(options);
     } catch (const Error& e) {
         throw Error(e.Kind(), DisplayPath(file) + ": " + e.what());
     }
@@ -48,6 +55,29 @@ void SavePreviewJpeg(LayeredDocument& document, const std::filesystem::path& fil
     params.FileName.assign(utf8.begin(), utf8.end());
     params.FileType = kFileTypeJpeg;
     Pump(pump);
+}
+
+}  // namespace
+
+void SavePreviewJpeg(LayeredDocument& document, const std::filesystem::path& file, const std::function<void()>& pump) {
+    WritePreview(document, file, pump,
+                 [&](const JpegEncodeOptions& options) { return EncodeJpeg(document.Layers(0).Image, options); });
+}
+
+void FlattenToPreviewJpeg(LayeredDocument& document, const std::filesystem::path& file, int threads,
+                          const std::function<void()>& pump) {
+    if (threads <= 1) {
+        LayersMergeAll(document);
+        SavePreviewJpeg(document, file, pump);
+        return;
+    }
+    WritePreview(document, file, pump, [&](const JpegEncodeOptions& options) {
+        return FlattenAlongside(document, DocumentPage(document), [&](const LayerImage& picture, const RowWait& wait) {
+            JpegEncodeOptions waiting = options;
+            waiting.awaitRows = wait;
+            return EncodeJpeg(picture, waiting);
+        });
+    });
 }
 
 }  // namespace pfg

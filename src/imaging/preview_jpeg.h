@@ -14,4 +14,11 @@ namespace pfg {
 void SavePreviewJpeg(LayeredDocument& document, const std::filesystem::path& file,
                      const std::function<void()>& pump = {});
 
+// LayersMergeAll, then SavePreviewJpeg. With threads > 1 the page is drawn on
+// a second thread while this one encodes the rows already drawn; the file and
+// the flattened document are the same byte for byte either way, and a file
+// that cannot be encoded or written still leaves the document flattened.
+void FlattenToPreviewJpeg(LayeredDocument& document, const std::filesystem::path& file, int threads,
+                          const std::function<void()>& pump = {});
+
 }  // namespace pfg

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "imaging/core_count.h"
+
 namespace pfg {
 
 namespace {
@@ -105,10 +107,7 @@ std::optional<BatchShard> ParseBatchShard(std::string_view text) {
     return BatchShard{*k, *n};
 }
 
-int DefaultBatchJobs() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : static_cast<int>(cores);
-}
+int DefaultBatchJobs() { return CoreCount(); }
 
 void RunBatchItems(std::size_t count, const BatchShard& shard, int jobs,
                    const std::function<void(std::size_t, int)>& work,

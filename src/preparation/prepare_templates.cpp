@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "document/error.h"
-#include "imaging/layers_merge_all.h"
+#include "imaging/core_count.h"
 #include "imaging/preview_jpeg.h"
 #include "preparation/item_message.h"
 #include "preparation/picture_damage.h"
@@ -180,7 +180,7 @@ private:
         DamageLog damage{damage_, {}};
         const bool placed = Guarded(report, [&] {
             PlaceSamplePhotos(document, portrait_, landscape_, PhotoFilter::NearestNeighbour, random, damage,
-                              [&hooks] { hooks.ProcessMessages(); });
+                              [&hooks] { hooks.ProcessMessages(); }, PageThreads());
         });
         result.photos = std::move(damage.met);
         if (!placed) return;
@@ -226,9 +226,7 @@ private:
             hooks.ProcessMessages();
             document.SetLayersCurrent(0);
             hooks.ProcessMessages();
-            LayersMergeAll(document);
-            hooks.ProcessMessages();
-            SavePreviewJpeg(document, preview, [&hooks] { hooks.ProcessMessages(); });
+            FlattenToPreviewJpeg(document, preview, PageThreads(), [&hooks] { hooks.ProcessMessages(); });
         } catch (const std::bad_alloc&) {
             throw;
         } catch (const std::exception& e) {
@@ -236,7 +234,12 @@ private:
         }
     }
 
-    static void PrepareDocument(LayeredDocument& document) {
+    // A batch of one page at a time lends that page every core; parallel
+    // pages keep a thread each, so that no core is asked for two.
+    int PageThreads() const { return inputs_.jobs > 1 ? 1 : CoreCount(); }
+
+    void PrepareDocument(LayeredDocument& document) const {
+        document.Params().PSD_Threads = PageThreads();
         document.Params().PSD_LoadLayers = true;
         document.Params().PSD_ReplaceLayers = true;
         // CMYK and L*a*b* templates keep their own channels, so that the

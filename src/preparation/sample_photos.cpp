@@ -11,6 +11,7 @@
 #include "imaging/picture_loader.h"
 #include "preparation/folder_listing.h"
 #include "preparation/opacity_markers.h"
+#include "preparation/photo_prefetch.h"
 #include "psd/psd_picture_format.h"
 
 namespace pfg {
@@ -35,24 +36,42 @@ int ScaledSide(int other, int target, int fitted, const std::filesystem::path& f
     return scaled < 1 ? 1 : static_cast<int>(scaled);
 }
 
-// Places the photo; false, with the photo noted in `damage`, when it cannot be decoded.
-bool PlacePhoto(Layer& frame, const std::filesystem::path& file, FitSide side, PhotoFilter filter,
-                DamageLog& damage) {
-    if (damage.Known(file)) return false;
-    const int posX = frame.PosX;
-    const int posY = frame.PosY;
+// The size a photo of w x h pixels takes in the frame: the frame's side, the
+// other side in proportion.
+FitSize FrameFit(const Layer& frame, FitSide side, const std::filesystem::path& file) {
     const int target = side == FitSide::Width ? frame.Width() : frame.Height();
-    // A frame without pixels takes nothing, so its photo is not even read.
-    if (target < 1) return true;
-    const FitSize fit = [&](int w, int h) {
+    return [target, side, file](int w, int h) {
         return side == FitSide::Width ? std::pair{target, ScaledSide(h, target, w, file)}
                                       : std::pair{ScaledSide(w, target, h, file), target};
     };
-    Layer photo;
-    try {
+}
+
+bool HasPixels(const Layer& frame, FitSide side) {
+    return (side == FitSide::Width ? frame.Width() : frame.Height()) >= 1;
+}
+
+using PhotoDecode = std::function<LayerImage()>;
+
+PhotoDecode DecodeFor(const Layer& frame, const std::filesystem::path& file, FitSide side, PhotoFilter filter) {
+    return [fit = FrameFit(frame, side, file), file, filter] {
         // Decoded straight to the frame's size: a six-megapixel photo never sits
         // in memory whole next to the template.
-        photo.Image = LoadPictureFitted(file, AllPictureFormats(), fit, filter);
+        return LoadPictureFitted(file, AllPictureFormats(), fit, filter);
+    };
+}
+
+// Places the photo that decode gives; false, with the photo noted in
+// `damage`, when it cannot be decoded.
+bool PlacePhoto(Layer& frame, const std::filesystem::path& file, FitSide side, DamageLog& damage,
+                const PhotoDecode& decode) {
+    if (damage.Known(file)) return false;
+    const int posX = frame.PosX;
+    const int posY = frame.PosY;
+    // A frame without pixels takes nothing, so its photo is not even read.
+    if (!HasPixels(frame, side)) return true;
+    Layer photo;
+    try {
+        photo.Image = decode();
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
@@ -63,13 +82,16 @@ bool PlacePhoto(Layer& frame, const std::filesystem::path& file, FitSide side, P
     if (photo.Image.IsEmpty()) return true;
     // The photo takes the frame's place in the stack: how the frame meets the
     // layers below it (blend mode, clipping, enclosing folders) stays, and so
-    // does its vector mask, which now shapes the photo.
+    // does its vector mask, which now shapes the photo. Its pixels are moved,
+    // not copied: the frame's own go at once.
     std::optional<VectorMask> vector = std::move(frame.Vector);
     if (vector) vector->InPixels = false;
     std::string blendMode = std::move(frame.BlendMode);
     const bool clipped = frame.Clipped;
     std::vector<LayerGroup> groups = std::move(frame.Groups);
+    LayerImage pixels = std::move(photo.Image);
     frame.Assign(photo);
+    frame.Image = std::move(pixels);
     frame.PosX = posX;
     frame.PosY = posY;
     frame.BlendMode = std::move(blendMode);
@@ -78,6 +100,14 @@ bool PlacePhoto(Layer& frame, const std::filesystem::path& file, FitSide side, P
     frame.Vector = std::move(vector);
     return true;
 }
+
+// A frame and the photo the random draws gave it.
+struct Placement {
+    int layer = 0;
+    const SamplePhotoList* list = nullptr;
+    std::size_t index = 0;
+    FitSide side = FitSide::Width;
+};
 
 int DrawFrom(const SamplePhotoList& list, RandomSource& random) {
     if (list.names.empty()) return -1;
@@ -93,33 +123,44 @@ int DrawFrom(const SamplePhotoList& list, RandomSource& random) {
 
 void PlaceSamplePhotos(LayeredDocument& document, const SamplePhotoList& portrait,
                        const SamplePhotoList& landscape, PhotoFilter filter, RandomSource& random,
-                       DamageLog& damage, const std::function<void()>& pump) {
+                       DamageLog& damage, const std::function<void()>& pump, int threads) {
+    // Placing a photo changes only its own frame, so every frame and its
+    // first photo are known before any is placed, and those photos can be
+    // decoded ahead while earlier ones are placed.
+    std::vector<Placement> placements;
     for (int i = 1; i < document.LayersCount(); ++i) {
         // Both draws happen for every layer, frame or not, so that the photos a
         // seed gives depend only on the layer count and the list sizes.
         const int portraitIndex = DrawFrom(portrait, random);
         const int landscapeIndex = DrawFrom(landscape, random);
-        Layer& layer = document.Layers(i);
+        const Layer& layer = document.Layers(i);
         const int percent = OpacityPercent(layer);
         if (layer.IsMask || !layer.Visible) continue;
-        const SamplePhotoList* list = nullptr;
-        int index = -1;
-        FitSide side = FitSide::Width;
         if (percent == LandscapeMarker && landscapeIndex >= 0) {
-            list = &landscape;
-            index = landscapeIndex;
+            placements.push_back({i, &landscape, static_cast<std::size_t>(landscapeIndex), FitSide::Width});
         } else if (percent == PortraitMarker && portraitIndex >= 0) {
-            list = &portrait;
-            index = portraitIndex;
-            side = FitSide::Height;
+            placements.push_back({i, &portrait, static_cast<std::size_t>(portraitIndex), FitSide::Height});
         }
-        if (!list) continue;
+    }
+    const auto fileOf = [](const Placement& p, std::size_t k) { return p.list->folder / p.list->names[k]; };
+    std::vector<PhotoDecode> decodes;
+    for (const Placement& p : placements) {
+        const Layer& frame = document.Layers(p.layer);
+        const std::filesystem::path file = fileOf(p, p.index);
+        // A photo that will not be read is not decoded ahead either.
+        const bool read = !damage.Known(file) && HasPixels(frame, p.side);
+        decodes.push_back(read ? DecodeFor(frame, file, p.side, filter) : PhotoDecode{});
+    }
+    PhotoPrefetch prefetch(std::move(decodes), threads);
+    for (std::size_t n = 0; n < placements.size(); ++n) {
+        const Placement& p = placements[n];
+        Layer& frame = document.Layers(p.layer);
         const auto place = [&](std::size_t k) {
-            return PlacePhoto(layer, list->folder / list->names[k], side, filter, damage);
+            const std::filesystem::path file = fileOf(p, k);
+            if (k == p.index) return PlacePhoto(frame, file, p.side, damage, [&] { return prefetch.Take(n); });
+            return PlacePhoto(frame, file, p.side, damage, DecodeFor(frame, file, p.side, filter));
         };
-        if (!place(static_cast<std::size_t>(index))) {
-            DrawAgain(list->names.size(), static_cast<std::size_t>(index), static_cast<std::uint64_t>(i), place);
-        }
+        if (!place(p.index)) DrawAgain(p.list->names.size(), p.index, static_cast<std::uint64_t>(p.layer), place);
         if (pump) pump();
     }
 }

@@ -30,8 +30,10 @@ constexpr char kDamagedPhotoLead[] = "Cannot read sample photo:";
 // A photo that cannot be decoded goes into `damage` and the frame draws again
 // from the rest of its list (see DrawAgain); when no photo of the
 // list decodes, the frame keeps its own pixels. Out of memory still raises.
+// With threads > 1 the photos are decoded that many at a time, ahead of their
+// placing; the page and the damage reported are the same as with one.
 void PlaceSamplePhotos(LayeredDocument& document, const SamplePhotoList& portrait,
                        const SamplePhotoList& landscape, PhotoFilter filter, RandomSource& random,
-                       DamageLog& damage, const std::function<void()>& pump = {});
+                       DamageLog& damage, const std::function<void()>& pump = {}, int threads = 1);
 
 }  // namespace pfg

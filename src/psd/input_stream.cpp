@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "document/error.h"
 
 namespace pfg {
@@ -22,7 +24,7 @@ std::string PathToUtf8(const std::filesystem::path& file) {
 
 }  // namespace
 
-FileInputStream::FileInputStream(const std::filesystem::path& file) : name_(PathToUtf8(file)) {
+FileInputStream::FileInputStream(const std::filesystem::path& file) : path_(file), name_(PathToUtf8(file)) {
     errno = 0;
     file_.reset(std::fopen(file.c_str(), "rb"));
     if (!file_) throw Error(ErrorKind::Io, name_ + ": cannot open for reading: " + SystemReason());
@@ -33,6 +35,20 @@ FileInputStream::FileInputStream(const std::filesystem::path& file) : name_(Path
     if (end < 0) throw Error(ErrorKind::Io, name_ + ": cannot tell the file size: " + SystemReason());
     size_ = static_cast<std::uint64_t>(end);
     std::rewind(file_.get());
+}
+
+std::unique_ptr<InputStream> FileInputStream::OpenAgain() const {
+    std::unique_ptr<FileInputStream> again;
+    try {
+        again = std::make_unique<FileInputStream>(path_);
+    } catch (const Error&) {
+        return nullptr;
+    }
+    struct stat mine {};
+    struct stat theirs {};
+    if (fstat(fileno(file_.get()), &mine) != 0 || fstat(fileno(again->file_.get()), &theirs) != 0) return nullptr;
+    if (mine.st_dev != theirs.st_dev || mine.st_ino != theirs.st_ino || again->size_ != size_) return nullptr;
+    return again;
 }
 
 void FileInputStream::Fill() {
@@ -72,6 +88,10 @@ std::size_t MemoryInputStream::Read(std::span<std::uint8_t> out) {
     if (n > 0) std::memcpy(out.data(), data_.data() + position_, n);
     position_ += n;
     return n;
+}
+
+std::unique_ptr<InputStream> MemoryInputStream::OpenAgain() const {
+    return std::make_unique<MemoryInputStream>(data_, name_);
 }
 
 void MemoryInputStream::Seek(std::uint64_t position) {

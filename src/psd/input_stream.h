@@ -21,6 +21,9 @@ public:
     virtual std::uint64_t Size() const = 0;
     // Names the data in error messages (a file name, or what the memory holds).
     virtual const std::string& Name() const = 0;
+    // A second stream over the same bytes with a position of its own, for a
+    // second thread; nothing when the data cannot be reached twice.
+    virtual std::unique_ptr<InputStream> OpenAgain() const { return nullptr; }
 };
 
 // A file opened for reading through a buffer, so that the many small reads of
@@ -29,6 +32,10 @@ class FileInputStream : public InputStream {
 public:
     // Raises ErrorKind::Io naming the file and the system's reason.
     explicit FileInputStream(const std::filesystem::path& file);
+
+    // The file opened again by its path; nothing when that is no longer the
+    // file this stream reads (replaced, or its size changed).
+    std::unique_ptr<InputStream> OpenAgain() const override;
 
     std::size_t Read(std::span<std::uint8_t> out) override;
     void Seek(std::uint64_t position) override;
@@ -43,6 +50,7 @@ private:
     void Fill();
 
     std::unique_ptr<std::FILE, FileCloser> file_;
+    std::filesystem::path path_;
     std::string name_;
     std::uint64_t size_ = 0;
     std::uint64_t position_ = 0;          // logical position of the reader
@@ -60,6 +68,7 @@ public:
     std::uint64_t Position() const override { return position_; }
     std::uint64_t Size() const override { return data_.size(); }
     const std::string& Name() const override { return name_; }
+    std::unique_ptr<InputStream> OpenAgain() const override;
 
 private:
     std::span<const std::uint8_t> data_;

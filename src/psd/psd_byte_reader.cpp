@@ -12,6 +12,9 @@ PsdByteReader::PsdByteReader(InputStream& stream) : stream_(stream) {
     limit_ = size_;
 }
 
+PsdByteReader::PsdByteReader(InputStream& stream, const PsdByteReader& like)
+    : stream_(stream), base_(like.base_), size_(like.size_), position_(like.position_), limit_(like.limit_) {}
+
 void PsdByteReader::Fail(std::uint64_t count, std::string_view what) const {
     const std::uint64_t fileLeft = size_ - position_;
     if (count > fileLeft) {

@@ -19,8 +19,12 @@ namespace pfg {
 class PsdByteReader {
 public:
     explicit PsdByteReader(InputStream& stream);
+    // A reader over another stream of the same bytes (InputStream::OpenAgain),
+    // at like's position and bound: a second thread reading the same document.
+    PsdByteReader(InputStream& stream, const PsdByteReader& like);
 
     const std::string& Name() const { return stream_.Name(); }
+    const InputStream& Source() const { return stream_; }
     std::uint64_t Position() const { return position_; }
     std::uint64_t Size() const { return size_; }
     std::uint64_t Limit() const { return limit_; }

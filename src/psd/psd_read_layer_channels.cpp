@@ -1,8 +1,14 @@
 #include "psd/psd_read_layer_channels.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "document/error.h"
 #include "psd/psd_layer_groups.h"
@@ -203,6 +209,100 @@ std::int64_t TotalRows(const std::vector<PsdLayerRecord>& records) {
     return total;
 }
 
+// One record's planes, decoded into out: where they start in the file and
+// what went wrong, kept for the record in list order.
+struct RecordDecode {
+    std::size_t index = 0;
+    std::uint64_t offset = 0;
+    RecordOutput out;
+    bool selected = true;
+    std::exception_ptr failure;
+};
+
+void DecodeRecord(TPSDReaderContext& ctx, const PsdLayerRecord& r, RecordDecode& decode) {
+    if (!decode.selected) return;
+    std::uint64_t offset = decode.offset;
+    for (const auto& channel : r.channels) {
+        ctx.Stream.SeekTo(offset, "channel data");
+        DecodeLayerPlane(ctx, r, decode.index, channel, decode.out);
+        offset += channel.length;
+    }
+}
+
+// The records decoded by `threads` threads, each taking the next record in
+// list order, the extra ones reading through streams of their own. The
+// first failure in list order is raised, as a decode in order would meet it;
+// every record before it has been decoded. False, with nothing decoded, when
+// the data cannot be read twice.
+bool DecodeInParallel(TPSDReaderContext& ctx, const std::vector<PsdLayerRecord>& records,
+                      std::vector<RecordDecode>& decodes, int threads) {
+    const int helpers = std::min(threads, static_cast<int>(decodes.size())) - 1;
+    std::vector<std::unique_ptr<InputStream>> streams;
+    for (int h = 0; h < helpers; ++h) {
+        auto stream = ctx.Stream.Source().OpenAgain();
+        if (!stream) break;
+        streams.push_back(std::move(stream));
+    }
+    if (streams.empty()) return false;
+    std::atomic<std::size_t> next = 0;
+    std::atomic<bool> failed = false;
+    // Rows the helpers finished, for the caller's progress, which this thread reports.
+    std::atomic<std::int64_t> helperRows = 0;
+    const auto work = [&](TPSDReaderContext& worker, bool reportsProgress) {
+        for (;;) {
+            if (reportsProgress) worker.XProgress.val += helperRows.exchange(0);
+            if (failed) return;
+            const std::size_t k = next++;
+            if (k >= decodes.size()) return;
+            const std::int64_t rowsBefore = worker.XProgress.val;
+            try {
+                DecodeRecord(worker, records[decodes[k].index], decodes[k]);
+            } catch (...) {
+                decodes[k].failure = std::current_exception();
+                failed = true;
+            }
+            if (!reportsProgress) helperRows += worker.XProgress.val - rowsBefore;
+        }
+    };
+    const std::uint64_t decodedBefore = ctx.decodedBytes;
+    std::vector<std::unique_ptr<PsdByteReader>> readers;
+    std::vector<PsdProgress> progress(streams.size());
+    std::vector<TPSDReaderContext> contexts;
+    contexts.reserve(streams.size());
+    for (std::size_t h = 0; h < streams.size(); ++h) {
+        readers.push_back(std::make_unique<PsdByteReader>(*streams[h], ctx.Stream));
+        progress[h].callback = [](int) {};  // counts rows; the caller reports them
+        contexts.push_back(TPSDReaderContext{.Stream = *readers[h],
+                                             .params = ctx.params,
+                                             .XProgress = progress[h],
+                                             .limits = ctx.limits,
+                                             .header = ctx.header,
+                                             .colormap = ctx.colormap,
+                                             .transpindex = ctx.transpindex,
+                                             .layers = nullptr,
+                                             .LoadLayers = ctx.LoadLayers,
+                                             .MergedBitmap = nullptr,
+                                             .thumbnailLoaded = ctx.thumbnailLoaded,
+                                             .hasICC = ctx.hasICC,
+                                             .layerPixelsPresent = ctx.layerPixelsPresent,
+                                             .decodedBytes = ctx.decodedBytes});
+    }
+    std::vector<std::thread> running;
+    try {
+        for (auto& worker : contexts) running.emplace_back(work, std::ref(worker), false);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked: the ones running and this one share the records.
+    }
+    work(ctx, true);
+    for (std::thread& t : running) t.join();
+    ctx.XProgress.val += helperRows.exchange(0);
+    for (const auto& worker : contexts) ctx.decodedBytes += worker.decodedBytes - decodedBefore;
+    for (const RecordDecode& decode : decodes) {
+        if (decode.failure) std::rethrow_exception(decode.failure);
+    }
+    return true;
+}
+
 }  // namespace
 
 void PsdDropEmptyLayers(PsdLayerList& layers) {
@@ -231,32 +331,34 @@ void PsdReadLayerChannels(TPSDReaderContext& ctx, const std::vector<PsdLayerReco
     ctx.XProgress.Restart(TotalRows(records));
     const std::string& select = ctx.params.PSD_SelectLayer;
     std::uint64_t offset = channelDataStart;
-    PsdLayerList out;
+    std::vector<RecordDecode> decodes;
     const auto groups = PsdLayerGroups(records);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const PsdLayerRecord& r = records[i];
-        if (r.sectionType != 0) {
-            // A folder or its closing divider: its attributes reach the members
-            // through Groups. Photoshop gives these records no pixels; other
-            // writers give them a 1 x 1 rectangle, which is not a picture either.
-            for (const auto& channel : r.channels) offset += channel.length;
-            continue;
-        }
-        RecordOutput record{PsdMakeLayer(r), nullptr};
-        record.layer->Groups = groups[i];
-        const bool selected = select.empty() || record.layer->Name == select;
-        if (!select.empty() && selected) ctx.XProgress.tot = RowsOf(r);
-        for (const auto& channel : r.channels) {
-            if (selected) {
-                in.SeekTo(offset, "channel data");
-                DecodeLayerPlane(ctx, r, i, channel, record);
-            }
-            offset += channel.length;
-        }
-        out.push_back(std::move(record.layer));
-        if (record.mask) out.push_back(std::move(record.mask));
+        const std::uint64_t start = offset;
+        for (const auto& channel : r.channels) offset += channel.length;
+        // A folder or its closing divider: its attributes reach the members
+        // through Groups. Photoshop gives these records no pixels; other
+        // writers give them a 1 x 1 rectangle, which is not a picture either.
+        if (r.sectionType != 0) continue;
+        RecordDecode decode{i, start, {PsdMakeLayer(r), nullptr}, false, nullptr};
+        decode.out.layer->Groups = groups[i];
+        decode.selected = select.empty() || decode.out.layer->Name == select;
+        if (!select.empty() && decode.selected) ctx.XProgress.tot = RowsOf(r);
+        decodes.push_back(std::move(decode));
+    }
+    // With every claim checked above, records can be decoded on several
+    // threads; one chosen by name is decoded alone.
+    const int threads = select.empty() ? ctx.params.PSD_Threads : 1;
+    if (threads <= 1 || decodes.size() < 2 || !DecodeInParallel(ctx, records, decodes, threads)) {
+        for (RecordDecode& decode : decodes) DecodeRecord(ctx, records[decode.index], decode);
     }
     in.SeekTo(offset, "layer channel data");
+    PsdLayerList out;
+    for (RecordDecode& decode : decodes) {
+        out.push_back(std::move(decode.out.layer));
+        if (decode.out.mask) out.push_back(std::move(decode.out.mask));
+    }
     PsdDropEmptyLayers(out);
     for (auto& layer : out) ctx.layers->push_back(std::move(layer));
 }

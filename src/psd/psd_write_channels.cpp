@@ -1,7 +1,9 @@
 #include "psd/psd_write_channels.h"
 
 #include <algorithm>
+#include <future>
 #include <string>
+#include <system_error>
 
 #include "document/error.h"
 #include "psd/packbits_encode.h"
@@ -101,6 +103,46 @@ void WriteMergedChannels(const PsdChannelParams& params, const LayerImage& image
 // Rows drawn at a time: a few hundred kilobytes of a page-wide strip.
 constexpr int kStripRows = 64;
 
+// The strips of the merged image in order; with ahead, the one after the
+// strip handed out is drawn on another thread meanwhile, into a second buffer.
+class StripsAhead {
+public:
+    StripsAhead(const PsdMergedStrips& strips, int height, bool ahead)
+        : strips_(strips), height_(height), ahead_(ahead) {}
+
+    // The strip starting at row y0, valid until the next call.
+    const LayerImage& Next(int y0) {
+        LayerImage& current = buffers_[turn_];
+        if (drawing_.valid()) {
+            drawing_.get();
+        } else {
+            Draw(y0, current);
+        }
+        if (!ahead_) return current;
+        turn_ ^= 1;
+        const int next = y0 + kStripRows;
+        if (next < height_) drawing_ = Start(next, buffers_[turn_]);
+        return current;
+    }
+
+private:
+    void Draw(int y0, LayerImage& strip) const { strips_(y0, std::min(height_, y0 + kStripRows), strip); }
+    std::future<void> Start(int y0, LayerImage& strip) const {
+        try {
+            return std::async(std::launch::async, [this, y0, &strip] { Draw(y0, strip); });
+        } catch (const std::system_error&) {
+            return std::async(std::launch::deferred, [this, y0, &strip] { Draw(y0, strip); });
+        }
+    }
+
+    const PsdMergedStrips& strips_;
+    int height_;
+    bool ahead_;
+    LayerImage buffers_[2];
+    int turn_ = 0;
+    std::future<void> drawing_;  // declared last: destroyed first, waiting for a strip still drawn
+};
+
 }  // namespace
 
 void PsdWriteMergedStrips(const PsdChannelParams& params, int width, int height, const PsdMergedStrips& strips,
@@ -114,10 +156,10 @@ void PsdWriteMergedStrips(const PsdChannelParams& params, int width, int height,
     // only the pages the packed rows fill are ever touched.
     std::vector<std::uint8_t> waiting[kChannels - 1];
     for (auto& packed : waiting) packed.reserve(PackBitsWorstCase(rowBytes) * static_cast<std::size_t>(height));
-    LayerImage strip;
+    StripsAhead ahead(strips, height, params.threads > 1);
     for (int y0 = 0; y0 < height; y0 += kStripRows) {
         const int y1 = std::min(height, y0 + kStripRows);
-        strips(y0, y1, strip);
+        const LayerImage& strip = ahead.Next(y0);
         for (int y = y0; y < y1; ++y) {
             for (int c = 0; c < kChannels; ++c) {
                 auto source = rows.SourceRow(rowBytes);

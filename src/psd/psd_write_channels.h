@@ -15,6 +15,7 @@ struct PsdChannelParams {
     bool large = false;  // PSB: 4-byte row counts, 8-byte channel lengths
     int depth = 8;       // document bits per channel: 1, 8 or 16
     const PsdProgress* progress = nullptr;
+    int threads = 1;  // above 1, the merged image's next strip is drawn while this one is packed
 };
 
 // With slots (a layer): one PackBits block for the AlphaChannel when the image

@@ -86,7 +86,7 @@ void WriteDocument(OutputStream& stream, const IOParams& params, const PsdProgre
     WriteColorModeData(ctx);
     PsdWriteImageResources(ctx);
     PsdWriteLayerAndMaskInfo(ctx);
-    writeMerged(PsdChannelParams{stream, ctx.Large(), ctx.format.depth, &progress});
+    writeMerged(PsdChannelParams{stream, ctx.Large(), ctx.format.depth, &progress, params.PSD_Threads});
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "document/error.h"
 #include "imaging/jpeg_codec.h"
+#include "imaging/layer_drawing.h"
+#include "imaging/layers_merge_all.h"
 #include "imaging_fixtures.h"
 #include "support/temp_dir.h"
 
@@ -200,6 +203,35 @@ TEST(PreviewJpeg, FileThatCannotBeCreatedNamesFileAndReason) {
         EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + file.string() + "\". No such file or directory");
     }
     EXPECT_EQ(doc.Params().FileName, "before.psd");
+}
+
+// Flattening while the rows are encoded: a file that cannot be written still
+// leaves the document flattened, as flattening first and then saving does.
+TEST(PreviewJpeg, FlattenedWhileEncodedEvenWhenTheFileFails) {
+    for (int threads : {1, 2}) {
+        SCOPED_TRACE(threads);
+        test::TempDir dir;
+        LayeredDocument doc = FlattenedDocument();
+        LayerImage top(9, 30, PixelFormat::pf24RGB);
+        std::fill(top.Pixels().begin(), top.Pixels().end(), 200);
+        doc.LayersInsert(1, std::make_unique<Layer>());
+        doc.Layers(1).Image = std::move(top);
+        doc.Layers(1).PosX = 30;
+        doc.Layers(1).Opacity = 0.5;
+        const LayerImage want = DrawLayers(doc);
+        int pumps = 0;
+        const auto file = dir / "no-such-folder" / "page.jpg";
+        EXPECT_THROW(FlattenToPreviewJpeg(doc, file, threads, [&] { ++pumps; }), Error);
+        EXPECT_EQ(pumps, 1) << "before the encoding; the failure ends the rest";
+        ASSERT_EQ(doc.LayersCount(), 1);
+        EXPECT_EQ(doc.Layers(0).Image.Pixels(), want.Pixels());
+
+        LayeredDocument again = FlattenedDocument();
+        FlattenToPreviewJpeg(again, dir / "page.jpg", threads);
+        LayeredDocument flat = FlattenedDocument();
+        LayersMergeAll(flat);
+        EXPECT_EQ(test::ReadAll((dir / "page.jpg").string()), test::ReferencePreviewJpeg(flat.Layers(0).Image));
+    }
 }
 
 TEST(PreviewJpeg, ReplacesAnExistingFileAndConvertsOtherFormats) {

@@ -240,11 +240,11 @@ TEST_F(SamplePhotos, DamagedPhotoIsNotedAndTheFrameDrawsAgain) {
     WritePhoto(folder / "c.jpg", 6, 4, kColors[2]);
     std::ofstream(folder / "b.jpg", std::ios::binary) << "\xFF\xD8\xFF\xE0\x00\x10JF";
     const SamplePhotoList list{folder, {"a.jpg", "b.jpg", "c.jpg", "missing.jpg"}};
-    auto run = [&](PictureDamage& batch) {
+    auto run = [&](PictureDamage& batch, int threads = 1) {
         LayeredDocument document = FramesDocument(30, 0.99);
         RandomSource random(5);
         DamageLog log{batch, {}};
-        PlaceSamplePhotos(document, none_, list, PhotoFilter::NearestNeighbour, random, log);
+        PlaceSamplePhotos(document, none_, list, PhotoFilter::NearestNeighbour, random, log, {}, threads);
         std::vector<int> photos;
         for (int i = 1; i < document.LayersCount(); ++i) photos.push_back(PhotoIn(document.Layers(i)));
         return std::pair{photos, log.met};
@@ -264,6 +264,13 @@ TEST_F(SamplePhotos, DamagedPhotoIsNotedAndTheFrameDrawsAgain) {
     EXPECT_EQ(fresh.ReportNew(met, show), 2u);
     EXPECT_EQ(fresh.ReportNew(met, show), 0u);
     EXPECT_EQ(shown.size(), 2u) << "each file is reported once per batch";
+
+    // Photos decoded ahead on other threads: the same photos, the same notes in the same order.
+    PictureDamage freshAhead;
+    const auto [photosAhead, metAhead] = run(freshAhead, 3);
+    EXPECT_EQ(photosAhead, photos);
+    ASSERT_EQ(metAhead.size(), met.size());
+    for (std::size_t i = 0; i < met.size(); ++i) EXPECT_EQ(metAhead[i].file, met[i].file);
 
     // The second run knows both files already and ends with the same photos.
     const auto [again, metAgain] = run(fresh);

@@ -13,6 +13,7 @@
 #include "imaging/jpeg_codec.h"
 #include "imaging/layer_drawing.h"
 #include "imaging/layers_merge_all.h"
+#include "imaging/preview_jpeg.h"
 #include "imaging/resample.h"
 #include "preparation/sample_photos.h"
 #include "preparation/tag_placeholders.h"
@@ -267,19 +268,46 @@ TEST(StableOutput, PlacedPhotosKeepTheirPixels) {
     photo.quality = 90;
     WriteFileReplacing(dir / "Landscape" / "a.jpg", EncodeJpeg(NoisyImage(300, 200, false, 50), photo));
     WriteFileReplacing(dir / "Portrait" / "b.jpg", EncodeJpeg(NoisyImage(133, 211, false, 51), photo));
-    LayeredDocument page = MakePage();
-    TagPlaceholders(page);
     const SamplePhotoList portrait{dir / "Portrait", {"b.jpg"}};
     const SamplePhotoList landscape{dir / "Landscape", {"a.jpg"}};
-    RandomSource random(7);
-    PictureDamage batchDamage;
-    DamageLog damage{batchDamage, {}};
-    PlaceSamplePhotos(page, portrait, landscape, PhotoFilter::NearestNeighbour, random, damage);
-    Fingerprint frames;
-    for (int i = 0; i < page.LayersCount(); ++i) frames.Add(page.Layers(i).Image);
-    EXPECT_EQ(frames.Value(), 849878794491865245ull) << "placed photos";
-    LayersMergeAll(page);
-    EXPECT_EQ(Hash(page.Layers(0).Image), 8868497729009983985ull) << "flattened with photos";
+    // Photos decoded ahead on other threads must not change a pixel.
+    for (int threads : {1, 2, 4}) {
+        SCOPED_TRACE(threads);
+        LayeredDocument page = MakePage();
+        TagPlaceholders(page);
+        RandomSource random(7);
+        PictureDamage batchDamage;
+        DamageLog damage{batchDamage, {}};
+        PlaceSamplePhotos(page, portrait, landscape, PhotoFilter::NearestNeighbour, random, damage, {}, threads);
+        Fingerprint frames;
+        for (int i = 0; i < page.LayersCount(); ++i) frames.Add(page.Layers(i).Image);
+        EXPECT_EQ(frames.Value(), 849878794491865245ull) << "placed photos";
+        LayersMergeAll(page);
+        EXPECT_EQ(Hash(page.Layers(0).Image), 8868497729009983985ull) << "flattened with photos";
+    }
+}
+
+// The preview drawn on one thread while another encodes its finished rows,
+// and the view's picture drawn in bands: the bytes of the one-thread run.
+TEST(StableOutput, PreviewAndPictureKeepTheirBytesOnEveryThreadCount) {
+    LayeredDocument page = MakePage();
+    TagPlaceholders(page);
+    const std::vector<std::uint8_t> saved = SavedBytes(page);
+    test::TempDir dir;
+    for (int threads : {1, 2, 3, 8}) {
+        SCOPED_TRACE(threads);
+        LayeredDocument loaded;
+        loaded.Params().PSD_LoadLayers = true;
+        loaded.Params().PSD_ReplaceLayers = true;
+        MemoryInputStream in(saved, "page.psd");
+        ASSERT_TRUE(LoadFromStreamPSD(loaded, in));
+        loaded.Background = {222, 227, 243};
+        EXPECT_EQ(Hash(DrawLayers(loaded, DocumentPage(loaded), threads)), 16612521116543830845ull) << "picture";
+        FlattenToPreviewJpeg(loaded, dir / "preview.jpg", threads);
+        EXPECT_EQ(loaded.LayersCount(), 1);
+        EXPECT_EQ(Hash(loaded.Layers(0).Image), 16612521116543830845ull) << "flattened page";
+        EXPECT_EQ(Hash(ReadFileBytes(dir / "preview.jpg", 1 << 20)), 13162065680197846827ull) << "preview JPEG";
+    }
 }
 
 }  // namespace

@@ -97,6 +97,67 @@ TEST(PsdChannels, EveryPlaneIsReadFromItsOwnOffset) {
     EXPECT_EQ(doc.Layers(2).Image.Row(0)[2], 44);
 }
 
+// A load on several threads: the layers of the load on one, and of planes
+// that cannot be decoded, the first in list order is the one raised.
+TEST(PsdChannels, ThreadsDecodeTheSameLayersAndRaiseTheFirstFailure) {
+    // Two rows claiming 90 bytes each in a channel of a few bytes.
+    const TestChannel broken{1, Bytes{0, 1, 0, 90, 0, 90, 0x01, 7, 7}};
+    std::vector<TestLayer> layers;
+    for (int i = 0; i < 6; ++i) {
+        const auto v = static_cast<std::uint8_t>(10 * i);
+        const bool bad = i == 3 || i == 5;
+        layers.push_back(Layer2x2({Raw(-1, v), Raw(0, v), bad ? broken : Raw(1, v), Raw(2, v), Raw(-2, v, 1, 1)},
+                                  "L" + std::to_string(i)));
+        layers.back().maskData = test::MaskData(0, 0, 1, 1);
+    }
+    TestPsd good = Canvas(2, 2);
+    good.layers = layers;
+    good.layers[3].channels[2] = Raw(1, 30);
+    good.layers[5].channels[2] = Raw(1, 50);
+    TestPsd bad = Canvas(2, 2);
+    bad.layers = layers;
+    const auto load = [](const TestPsd& psd, int threads) {
+        LayeredDocument doc;
+        test::UseLayerLoad(doc);
+        doc.Params().PSD_Threads = threads;
+        test::LoadPsdBytes(doc, test::BuildPsd(psd));
+        return doc;
+    };
+    TestPsd thirdOnly = bad;
+    thirdOnly.layers[5].channels[2] = Raw(1, 50);
+    const auto failure = [&](int threads, const TestPsd& psd) {
+        try {
+            load(psd, threads);
+        } catch (const Error& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    const LayeredDocument one = load(good, 1);
+    ASSERT_EQ(one.LayersCount(), 12);
+    const std::string firstFailure = failure(1, bad);
+    // The bytes left in the file differ with its size; the place is the third layer's.
+    const auto place = [](const std::string& text) { return text.substr(0, text.rfind(", ")); };
+    EXPECT_EQ(place(firstFailure), place(failure(1, thirdOnly)));
+    EXPECT_NE(firstFailure, "no error");
+    for (int threads : {2, 3, 16}) {
+        SCOPED_TRACE(threads);
+        const LayeredDocument many = load(good, threads);
+        ASSERT_EQ(many.LayersCount(), one.LayersCount());
+        for (int i = 0; i < one.LayersCount(); ++i) {
+            EXPECT_EQ(many.Layers(i).Name, one.Layers(i).Name);
+            EXPECT_EQ(many.Layers(i).IsMask, one.Layers(i).IsMask);
+            EXPECT_EQ(many.Layers(i).Image.Pixels(), one.Layers(i).Image.Pixels());
+            EXPECT_EQ(many.Layers(i).Image.HasAlpha(), one.Layers(i).Image.HasAlpha());
+            if (one.Layers(i).Image.HasAlpha()) {
+                EXPECT_EQ(many.Layers(i).Image.AlphaOrNull()->Data(), one.Layers(i).Image.AlphaOrNull()->Data());
+            }
+            EXPECT_EQ(many.Layers(i).OpacityByteOffset, one.Layers(i).OpacityByteOffset);
+        }
+        EXPECT_EQ(failure(threads, bad), firstFailure);
+    }
+}
+
 TEST(PsdChannels, LayersWithoutPixelsGoWithTheirMasks) {
     TestLayer base = Layer2x2({Raw(0, 1), Raw(1, 1), Raw(2, 1)}, "base");
     TestLayer adjustment;  // empty rectangle with a user mask

@@ -1,0 +1,12 @@
+#include "imaging/core_count.h"
+
+#include <thread>
+
+namespace pfg {
+
+int CoreCount() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(cores);
+}
+
+}  // namespace pfg
