@@ -20,6 +20,12 @@ std::uint64_t PsdStoredRowBytes(std::uint64_t widthPx, int depth) {
 PsdPlane PsdOpenPlane(PsdByteReader& in, std::uint16_t compression, std::uint64_t rows,
                       std::uint64_t storedRowBytes, int depth, bool wideCounts, const PsdLimits& limits,
                       bool tolerateShort) {
+    // An unknown code has no rows to read: the plane would be allocated and
+    // left blank, a whole canvas from a few bytes.
+    if (compression > kPsdZipPredicted) {
+        throw Error(ErrorKind::Format, in.Name() + ": compression " + std::to_string(compression) +
+                                           " is unknown (0 to 3 are raw, PackBits, zip and zip with prediction)");
+    }
     PsdPlane plane;
     plane.compression = compression;
     plane.tolerateShort = tolerateShort;

@@ -62,9 +62,6 @@ void PsdRequireCanvasBacked(TPSDReaderContext& ctx) {
     const std::uint64_t start = in.Position();
     try {
         const std::uint16_t compression = in.U16("merged image compression");
-        if (compression > kPsdZipPredicted) {
-            throw Error(ErrorKind::Format, "compression " + std::to_string(compression) + " is unknown");
-        }
         PsdOpenPlane(in, compression, rows * ctx.header.Channels, PsdStoredRowBytes(width, ctx.header.Depth),
                      ctx.header.Depth, ctx.header.Wide(), ctx.limits);
     } catch (const Error& e) {

@@ -44,13 +44,14 @@ std::vector<Claim> Claims() {
     std::vector<Claim> claims;
     claims.push_back({"WidthBeyondPsd", Canvas(1, 30001, 10), {"width", "30001", "30000"}});
     claims.push_back({"HeightBeyondPsb", Canvas(2, 10, 300001), {"height", "300001", "300000"}});
-    for (std::uint8_t code : {0, 1, 2}) {
-        // The largest canvas the format allows, with a composite of two bytes.
+    for (std::uint8_t code : {0, 1, 2, 7}) {
+        // The largest canvas the format allows, with a composite of two bytes
+        // (7: a code with no rows to read at all).
         test::TestPsd psd = Canvas(1, 30000, 30000);
         psd.merged = {0, code};
         claims.push_back({"MaximumCanvasNoData" + std::to_string(code), psd, {}});
     }
-    for (std::uint16_t code : {0, 1, 2, 3}) {
+    for (std::uint16_t code : {0, 1, 2, 3, 7}) {
         test::TestPsd psd = Canvas(1, 30000, 30000);
         psd.layers.push_back(HugeLayer(30000, 30000, code));
         psd.merged = {0, 0};
