@@ -30,7 +30,7 @@ TPSDHeader ParsePsdHeader(std::span<const std::uint8_t, kPsdHeaderBytes> bytes) 
 bool IsAcceptablePsdHeader(const TPSDHeader& h) {
     const bool signature = h.Signature == std::array<char, 4>{'8', 'B', 'P', 'S'};
     return signature && (h.Version == 1 || h.Version == 2) && h.Channels >= 1 && h.Channels <= kPsdMaxChannels &&
-           PsdMapPixels(h.Depth, h.Mode).has_value();
+           h.Rows >= 1 && h.Columns >= 1 && PsdMapPixels(h.Depth, h.Mode).has_value();
 }
 
 bool PsdProbe(std::span<const std::uint8_t> head) {

@@ -43,7 +43,7 @@ TPSDHeader ParsePsdHeader(std::span<const std::uint8_t, kPsdHeaderBytes> bytes);
 constexpr std::uint16_t kPsdMaxChannels = 64;
 
 // The header test: "8BPS", version 1 or 2, 1 to kPsdMaxChannels channels,
-// and a depth and mode the reader has pixels for (1-bit bitmap; 8-bit grey,
+// a canvas of at least 1 x 1, and a depth and mode the reader has pixels for (1-bit bitmap; 8-bit grey,
 // duotone, multichannel, indexed, RGB, CMYK, Lab; the same at 16 bits but
 // indexed). A pairing it has none for used to load as an empty picture and
 // report success. Channels beyond the mode's colour channels

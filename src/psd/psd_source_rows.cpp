@@ -61,8 +61,9 @@ void PsdBuildColorRow(const LayerImage& image, int channel, int y, std::span<std
         throw Error(ErrorKind::Internal, "channel " + std::to_string(channel) + " row " + std::to_string(y) +
                                              " is outside the image");
     }
-    const std::uint8_t* row = image.Row(y);
     const int w = image.Width();
+    if (w == 0) return;  // a row of no pixels has no storage to point into
+    const std::uint8_t* row = image.Row(y);
     switch (image.Format()) {
         case PixelFormat::pf1g:
             for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<std::uint8_t>(~row[i]);

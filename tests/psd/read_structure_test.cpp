@@ -42,6 +42,8 @@ TEST(PsdHeader, RefusedHeadersFailTheLoadQuietly) {
         {"mode 10", 24, {0, 10}},
         // Pairings the reader has no pixels for: they once loaded as an empty
         // picture and reported success.
+        {"no rows", 14, {0, 0, 0, 0}},
+        {"no columns", 18, {0, 0, 0, 0}},
         {"mode 5", 24, {0, 5}},
         {"mode 6", 24, {0, 6}},
         {"bitmap at 8 bits", 24, {0, 0}},

@@ -7,6 +7,7 @@
 #include "psd/input_stream.h"
 #include "psd/psd_loader.h"
 #include "psd/psd_saver.h"
+#include "support/psd_test_builder.h"
 #include "support/temp_dir.h"
 #include "reliability_documents.h"
 
@@ -44,7 +45,23 @@ TEST(FuzzRegressions, SingleLayerAtInt32MinCutsTheComposite) {
 // template that would have lost it. The save now refuses before writing and
 // the old file stays; as ".psb" it saves and loads back.
 TEST(FuzzRegressions, SaveBeyondPsdCeilingIsRefusedAndKeepsTheTemplate) {
-    const test::Bytes bytes = test::ReadBytes(kRegressions / "psd_roundtrip" / "psb-layer-taller-than-psd-limit.psb");
+    // The fuzzer's file blanked its tall layer with an unknown compression
+    // code, which is now refused; a real PSB layer of the same height stands in.
+    {
+        const test::Bytes found = test::ReadBytes(kRegressions / "psd_roundtrip" / "psb-layer-taller-than-psd-limit.psb");
+        LayeredDocument refused;
+        refused.Params().PSD_LoadLayers = true;
+        MemoryInputStream stream(found, "found.psb");
+        EXPECT_THROW(LoadFromStreamPSD(refused, stream), Error);
+    }
+    test::TestPsd tall;
+    tall.version = 2;
+    tall.columns = 1;
+    tall.rows = 10;
+    const std::vector<test::Bytes> column(10, test::Bytes{7});
+    tall.merged = test::RawComposite({column, column, column});
+    tall.layers.push_back(test::RgbLayer(0, 0, 32263, 1, 9, "tall", 255));
+    const test::Bytes bytes = test::BuildPsd(tall);
     LayeredDocument document;
     document.Params().PSD_LoadLayers = true;
     MemoryInputStream stream(bytes, "tall.psb");
