@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "cli/bench_pages.h"
+#include "batch/random_source.h"
+#include "demo/bench_pages.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/resample.h"
-#include "preparation/random_source.h"
 #include "preparation/tag_placeholders.h"
 #include "psd/packbits_encode.h"
 #include "psd/psd_saver.h"
@@ -20,7 +20,7 @@ namespace {
 constexpr std::uint64_t kSeed = 20240917;
 
 LayeredDocument SavedPage() {
-    LayeredDocument page = cli::BuildBenchPage(kSeed);
+    LayeredDocument page = demo::BuildBenchPage(kSeed);
     // A save conforms the page as the batch holds it: every layer with transparency.
     const std::filesystem::path file = PageFile();
     SaveToFilePSD(page, file);
@@ -81,7 +81,7 @@ const LayeredDocument& Page() {
     return page;
 }
 
-std::uint64_t PageRawBytes() { return cli::RawPlaneBytes(Page()); }
+std::uint64_t PageRawBytes() { return demo::RawPlaneBytes(Page()); }
 
 const std::vector<Bytes>& PageRows() {
     static const std::vector<Bytes> rows = RowsOf(Page());
@@ -132,7 +132,7 @@ const LayerImage& Photo() {
 
 const LayeredDocument& FilledPage() {
     static const LayeredDocument filled = [] {
-        LayeredDocument page = cli::BuildBenchPage(kSeed);
+        LayeredDocument page = demo::BuildBenchPage(kSeed);
         for (int i = 1; i < page.LayersCount(); ++i) {
             Layer& layer = page.Layers(i);
             if (layer.IsMask || i + 1 >= page.LayersCount() || !page.Layers(i + 1).IsMask) continue;

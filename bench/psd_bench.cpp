@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_fixtures.h"
-#include "psd/input_stream.h"
+#include "io/input_stream.h"
 #include "psd/packbits_encode.h"
 #include "psd/psd_byte_reader.h"
 #include "psd/psd_loader.h"

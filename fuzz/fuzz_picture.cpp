@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <span>
 
-#include "document/error.h"
 #include "document/layered_document.h"
 #include "fuzz_limits.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/png_codec.h"
-#include "psd/input_stream.h"
+#include "io/error.h"
+#include "io/input_stream.h"
 #include "psd/psd_loader.h"
 #include "psd/psd_picture_format.h"
 

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <span>
 
-#include "document/error.h"
 #include "document/layered_document.h"
 #include "fuzz_limits.h"
 #include "imaging/layer_drawing.h"
 #include "imaging/layers_merge_all.h"
-#include "psd/input_stream.h"
+#include "io/error.h"
+#include "io/input_stream.h"
 #include "psd/psd_loader.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <span>
 
-#include "document/error.h"
 #include "document/layered_document.h"
 #include "fuzz_limits.h"
-#include "psd/input_stream.h"
+#include "io/error.h"
+#include "io/input_stream.h"
 #include "psd/psd_loader.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <span>
 
-#include "document/error.h"
 #include "document/layered_document.h"
 #include "fuzz_limits.h"
-#include "psd/input_stream.h"
-#include "psd/output_stream.h"
+#include "io/error.h"
+#include "io/input_stream.h"
+#include "io/output_stream.h"
 #include "psd/psd_loader.h"
 #include "psd/psd_saver.h"
 

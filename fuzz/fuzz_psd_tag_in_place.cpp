@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "document/error.h"
 #include "document/layered_document.h"
 #include "fuzz_limits.h"
+#include "io/error.h"
+#include "io/input_stream.h"
 #include "preparation/tag_in_place.h"
 #include "preparation/tag_placeholders.h"
-#include "psd/input_stream.h"
 #include "psd/psd_loader.h"
 #include "psd/psd_write_layer_record.h"
 

@@ -12,7 +12,7 @@
 #include "document/layered_document.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/png_codec.h"
-#include "psd/output_stream.h"
+#include "io/output_stream.h"
 #include "psd/psd_saver.h"
 
 namespace {
