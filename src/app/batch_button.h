@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "preparation/batch_items.h"
+#include "batch/batch_items.h"
 
 namespace pfg {
 

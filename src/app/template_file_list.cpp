@@ -1,8 +1,8 @@
 #include "app/template_file_list.h"
 
 #include "app/path_text.h"
-#include "document/error.h"
-#include "preparation/folder_listing.h"
+#include "batch/folder_listing.h"
+#include "io/error.h"
 
 namespace pfg {
 

@@ -1,4 +1,4 @@
-#include "preparation/batch_items.h"
+#include "batch/batch_items.h"
 
 #include <charconv>
 #include <chrono>

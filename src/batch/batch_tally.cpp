@@ -1,4 +1,4 @@
-#include "preparation/batch_tally.h"
+#include "batch/batch_tally.h"
 
 namespace pfg {
 

@@ -1,10 +1,10 @@
-#include "preparation/folder_listing.h"
+#include "batch/folder_listing.h"
 
 #include <algorithm>
 #include <cctype>
 #include <system_error>
 
-#include "document/error.h"
+#include "io/error.h"
 
 namespace pfg {
 

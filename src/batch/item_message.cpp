@@ -1,4 +1,4 @@
-#include "preparation/item_message.h"
+#include "batch/item_message.h"
 
 namespace pfg {
 

@@ -1,7 +1,7 @@
-#include "preparation/picture_damage.h"
+#include "batch/picture_damage.h"
 
-#include "preparation/item_message.h"
-#include "preparation/random_source.h"
+#include "batch/item_message.h"
+#include "batch/random_source.h"
 
 namespace pfg {
 

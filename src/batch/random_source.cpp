@@ -1,10 +1,10 @@
-#include "preparation/random_source.h"
+#include "batch/random_source.h"
 
 #include <chrono>
 #include <limits>
 #include <string>
 
-#include "document/error.h"
+#include "io/error.h"
 
 namespace pfg {
 

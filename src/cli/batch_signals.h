@@ -1,7 +1,7 @@
 #pragma once
 
-#include "preparation/batch_items.h"
-#include "preparation/batch_tally.h"
+#include "batch/batch_items.h"
+#include "batch/batch_tally.h"
 
 namespace pfg::cli {
 

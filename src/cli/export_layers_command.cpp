@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "cli/cli_command.h"
-#include "document/error.h"
 #include "document/layered_document.h"
 #include "imaging/pixel_conversion.h"
 #include "imaging/png_codec.h"
+#include "io/error.h"
 #include "psd/psd_loader.h"
 
 namespace pfg::cli {

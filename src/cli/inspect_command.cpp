@@ -10,10 +10,10 @@
 
 #include "cli/cli_command.h"
 #include "document/blend_mode_keys.h"
-#include "document/error.h"
 #include "document/layered_document.h"
+#include "io/error.h"
+#include "io/input_stream.h"
 #include "preparation/opacity_markers.h"
-#include "psd/input_stream.h"
 #include "psd/psd_header.h"
 #include "psd/psd_loader.h"
 

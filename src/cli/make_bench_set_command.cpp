@@ -1,13 +1,13 @@
 #include <iostream>
 #include <string>
 
-#include "cli/bench_pages.h"
+#include "batch/random_source.h"
 #include "cli/cli_command.h"
-#include "cli/demo_pictures.h"
-#include "document/error.h"
-#include "imaging/file_bytes.h"
+#include "demo/bench_pages.h"
+#include "demo/demo_pictures.h"
 #include "imaging/jpeg_codec.h"
-#include "preparation/random_source.h"
+#include "io/error.h"
+#include "io/file_bytes.h"
 #include "psd/psd_saver.h"
 
 namespace pfg::cli {

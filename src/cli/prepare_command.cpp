@@ -4,12 +4,12 @@
 #include <iostream>
 #include <optional>
 
+#include "batch/folder_listing.h"
 #include "cli/batch_memory.h"
 #include "cli/batch_signals.h"
 #include "cli/cli_command.h"
 #include "cli/console_prepare_hooks.h"
-#include "document/error.h"
-#include "preparation/folder_listing.h"
+#include "io/error.h"
 #include "preparation/prepare_templates.h"
 #include "studio/studio_folder.h"
 

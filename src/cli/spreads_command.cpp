@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_items.h"
+#include "batch/folder_listing.h"
 #include "cli/batch_memory.h"
 #include "cli/batch_signals.h"
 #include "cli/cli_command.h"
 #include "cli/console_spread_hooks.h"
-#include "preparation/batch_items.h"
-#include "preparation/folder_listing.h"
 #include "spreads/process_templates.h"
 #include "studio/studio_folder.h"
 

@@ -1,4 +1,4 @@
-#include "cli/bench_pages.h"
+#include "demo/bench_pages.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "cli/demo_templates.h"
-#include "preparation/random_source.h"
+#include "batch/random_source.h"
+#include "demo/demo_templates.h"
 
 namespace pfg::cli {
 

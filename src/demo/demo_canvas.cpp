@@ -1,4 +1,4 @@
-#include "cli/demo_canvas.h"
+#include "demo/demo_canvas.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "batch/random_source.h"
 #include "document/layer_image.h"
-#include "preparation/random_source.h"
 
 namespace pfg::cli {
 

@@ -1,11 +1,11 @@
-#include "cli/demo_pictures.h"
+#include "demo/demo_pictures.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
 
-#include "cli/demo_canvas.h"
+#include "demo/demo_canvas.h"
 
 namespace pfg::cli {
 

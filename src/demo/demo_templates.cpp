@@ -1,11 +1,11 @@
-#include "cli/demo_templates.h"
+#include "demo/demo_templates.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 
-#include "cli/demo_canvas.h"
+#include "demo/demo_canvas.h"
 
 namespace pfg::cli {
 

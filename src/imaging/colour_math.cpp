@@ -1,4 +1,4 @@
-#include "imaging/colour_math.h"
+#include "document/colour_math.h"
 
 #include <algorithm>
 #include <array>

@@ -8,9 +8,9 @@
 #include <system_error>
 #include <thread>
 
-#include "document/error.h"
 #include "document/rgb_profile.h"
 #include "imaging/layers_merge_all.h"
+#include "io/error.h"
 
 namespace pfg {
 namespace {

@@ -6,14 +6,14 @@
 #include <optional>
 #include <string>
 
-#include "document/error.h"
-#include "imaging/colour_math.h"
+#include "document/colour_math.h"
 #include "imaging/jpeg_decode_scale.h"
 #include "imaging/jpeg_error_guard.h"
 #include "imaging/jpeg_metadata_segments.h"
 #include "imaging/pixel_conversion.h"
 #include "imaging/resample.h"
 #include "imaging/resample_weights.h"
+#include "io/error.h"
 
 namespace pfg {
 namespace {

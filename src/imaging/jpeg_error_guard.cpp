@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "document/error.h"
+#include "io/error.h"
 
 namespace pfg {
 namespace {

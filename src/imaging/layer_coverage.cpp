@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "imaging/colour_math.h"
+#include "document/colour_math.h"
 #include "imaging/pixel_conversion.h"
 
 namespace pfg {

@@ -6,10 +6,10 @@
 #include <cctype>
 #include <optional>
 
-#include "document/error.h"
-#include "imaging/file_bytes.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/png_codec.h"
+#include "io/error.h"
+#include "io/file_bytes.h"
 
 namespace pfg {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "document/error.h"
-#include "imaging/colour_math.h"
+#include "document/colour_math.h"
+#include "io/error.h"
 
 namespace pfg {
 namespace {

@@ -9,9 +9,9 @@
 
 #include <png.h>
 
-#include "document/error.h"
-#include "imaging/file_bytes.h"
 #include "imaging/pixel_conversion.h"
+#include "io/error.h"
+#include "io/file_bytes.h"
 
 namespace pfg {
 namespace {

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "document/error.h"
-#include "imaging/file_bytes.h"
 #include "imaging/flatten_alongside.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/layers_merge_all.h"
+#include "io/error.h"
+#include "io/file_bytes.h"
 
 namespace pfg {
 namespace {

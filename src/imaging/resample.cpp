@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "document/error.h"
 #include "imaging/resample_weights.h"
+#include "io/error.h"
 
 namespace pfg {
 namespace {

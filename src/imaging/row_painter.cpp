@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "document/error.h"
 #include "imaging/layer_coverage.h"
+#include "io/error.h"
 
 namespace pfg {
 namespace {

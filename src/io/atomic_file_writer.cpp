@@ -1,4 +1,4 @@
-#include "psd/atomic_file_writer.h"
+#include "io/atomic_file_writer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,9 +8,9 @@
 #include <chrono>
 #include <cstring>
 
-#include "document/error.h"
-#include "imaging/file_write_lock.h"
-#include "imaging/temp_files.h"
+#include "io/error.h"
+#include "io/file_write_lock.h"
+#include "io/temp_files.h"
 
 namespace pfg {
 

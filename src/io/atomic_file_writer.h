@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "imaging/file_write_lock.h"
-#include "psd/output_stream.h"
+#include "io/file_write_lock.h"
+#include "io/output_stream.h"
 
 namespace pfg {
 

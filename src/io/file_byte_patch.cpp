@@ -1,4 +1,4 @@
-#include "imaging/file_byte_patch.h"
+#include "io/file_byte_patch.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "document/error.h"
-#include "imaging/file_bytes.h"
-#include "imaging/file_descriptor.h"
-#include "imaging/file_write_lock.h"
-#include "imaging/test_write_pause.h"
+#include "io/error.h"
+#include "io/file_bytes.h"
+#include "io/file_descriptor.h"
+#include "io/file_write_lock.h"
+#include "io/test_write_pause.h"
 
 namespace pfg {
 namespace {

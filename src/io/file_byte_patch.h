@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "imaging/file_identity.h"
-#include "imaging/file_write_lock.h"
+#include "io/file_identity.h"
+#include "io/file_write_lock.h"
 
 namespace pfg {
 

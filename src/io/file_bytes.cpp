@@ -1,4 +1,4 @@
-#include "imaging/file_bytes.h"
+#include "io/file_bytes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "document/error.h"
-#include "imaging/file_descriptor.h"
-#include "imaging/temp_files.h"
-#include "imaging/test_write_pause.h"
+#include "io/error.h"
+#include "io/file_descriptor.h"
+#include "io/temp_files.h"
+#include "io/test_write_pause.h"
 
 namespace pfg {
 namespace {

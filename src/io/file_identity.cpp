@@ -1,10 +1,10 @@
-#include "imaging/file_identity.h"
+#include "io/file_identity.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "document/error.h"
-#include "imaging/file_bytes.h"
+#include "io/error.h"
+#include "io/file_bytes.h"
 
 namespace pfg {
 

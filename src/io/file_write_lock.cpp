@@ -1,4 +1,4 @@
-#include "imaging/file_write_lock.h"
+#include "io/file_write_lock.h"
 
 #include <sys/file.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "psd/input_stream.h"
+#include "io/input_stream.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,7 +6,7 @@
 
 #include <sys/stat.h>
 
-#include "document/error.h"
+#include "io/error.h"
 
 namespace pfg {
 namespace {

@@ -1,4 +1,4 @@
-#include "psd/output_stream.h"
+#include "io/output_stream.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <limits>
 
-#include "document/error.h"
+#include "io/error.h"
 
 namespace pfg {
 

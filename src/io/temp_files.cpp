@@ -1,4 +1,4 @@
-#include "imaging/temp_files.h"
+#include "io/temp_files.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,4 +1,4 @@
-#include "imaging/test_write_pause.h"
+#include "io/test_write_pause.h"
 
 #include <unistd.h>
 

@@ -1,9 +1,9 @@
-#include "psd/windows1252.h"
+#include "io/windows1252.h"
 
 #include <array>
 #include <optional>
 
-#include "psd/unicode_text.h"
+#include "io/unicode_text.h"
 
 namespace pfg {
 namespace {

@@ -8,14 +8,15 @@
 #include <string>
 #include <system_error>
 
-#include "document/error.h"
+#include "batch/item_message.h"
+#include "batch/picture_damage.h"
+#include "batch/random_source.h"
 #include "imaging/core_count.h"
+#include "imaging/layers_merge_all.h"
 #include "imaging/preview_jpeg.h"
-#include "preparation/item_message.h"
-#include "preparation/picture_damage.h"
+#include "io/error.h"
 #include "preparation/prepare_hooks_recorder.h"
 #include "preparation/preview_paths.h"
-#include "preparation/random_source.h"
 #include "preparation/sample_photos.h"
 #include "preparation/tag_in_place.h"
 #include "preparation/tag_placeholders.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_items.h"
+#include "batch/batch_tally.h"
 #include "document/layered_document.h"
 #include "document/rgb_color.h"
-#include "preparation/batch_items.h"
-#include "preparation/batch_tally.h"
 #include "preparation/prepare_hooks.h"
 
 namespace pfg {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "document/error.h"
+#include "batch/folder_listing.h"
 #include "imaging/picture_loader.h"
-#include "preparation/folder_listing.h"
+#include "io/error.h"
 #include "preparation/opacity_markers.h"
 #include "preparation/photo_prefetch.h"
 #include "psd/psd_picture_format.h"

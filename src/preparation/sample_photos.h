@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "batch/picture_damage.h"
+#include "batch/random_source.h"
 #include "document/layered_document.h"
 #include "imaging/resample.h"
-#include "preparation/picture_damage.h"
-#include "preparation/random_source.h"
 
 namespace pfg {
 

@@ -1,7 +1,7 @@
 #include "preparation/tag_in_place.h"
 
-#include "document/error.h"
-#include "imaging/file_byte_patch.h"
+#include "io/error.h"
+#include "io/file_byte_patch.h"
 #include "psd/psd_write_layer_record.h"
 
 namespace pfg {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document/layered_document.h"
-#include "imaging/file_identity.h"
+#include "io/file_identity.h"
 
 namespace pfg {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "document/error.h"
+#include "io/error.h"
 
 namespace pfg {
 

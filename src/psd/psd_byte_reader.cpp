@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "document/error.h"
+#include "io/error.h"
 
 namespace pfg {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "psd/input_stream.h"
+#include "io/input_stream.h"
 
 namespace pfg {
 

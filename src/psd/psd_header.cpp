@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "psd/input_stream.h"
+#include "io/input_stream.h"
 #include "psd/psd_pixel_mapping.h"
 
 namespace pfg {

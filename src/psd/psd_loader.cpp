@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "document/error.h"
-#include "psd/input_stream.h"
+#include "io/error.h"
+#include "io/input_stream.h"
 #include "psd/psd_read_document.h"
 
 namespace pfg {

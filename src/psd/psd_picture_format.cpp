@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "document/error.h"
 #include "imaging/pixel_conversion.h"
-#include "psd/input_stream.h"
+#include "io/error.h"
+#include "io/input_stream.h"
 #include "psd/psd_header.h"
 #include "psd/psd_loader.h"
 

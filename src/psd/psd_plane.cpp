@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "document/error.h"
+#include "io/error.h"
 #include "psd/psd_packbits.h"
 
 namespace pfg {

@@ -4,9 +4,9 @@
 #include <array>
 #include <string>
 
-#include "document/error.h"
 #include "document/rgb_profile.h"
 #include "imaging/pixel_conversion.h"
+#include "io/error.h"
 #include "psd/psd_read_layer_and_mask.h"
 #include "psd/psd_read_merged.h"
 #include "psd/psd_read_resources.h"

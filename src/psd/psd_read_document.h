@@ -2,7 +2,7 @@
 
 #include "document/io_params.h"
 #include "document/layer_image.h"
-#include "psd/input_stream.h"
+#include "io/input_stream.h"
 #include "psd/psd_limits.h"
 #include "psd/psd_progress.h"
 #include "psd/psd_reader_context.h"

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <thread>
 
-#include "document/error.h"
+#include "io/error.h"
 #include "psd/psd_layer_groups.h"
 #include "psd/psd_read_channel.h"
 #include "psd/psd_read_layer_records.h"

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "document/error.h"
+#include "io/error.h"
+#include "io/windows1252.h"
 #include "psd/psd_read_layer_tagged_blocks.h"
 #include "psd/psd_read_vector_mask.h"
-#include "psd/windows1252.h"
 
 namespace pfg {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "io/unicode_text.h"
 #include "psd/psd_tagged_block.h"
-#include "psd/unicode_text.h"
 
 namespace pfg {
 namespace {

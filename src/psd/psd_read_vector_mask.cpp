@@ -1,6 +1,6 @@
 #include "psd/psd_read_vector_mask.h"
 
-#include "document/error.h"
+#include "io/error.h"
 
 namespace pfg {
 namespace {

@@ -1,6 +1,6 @@
 #include "psd/psd_reader_context.h"
 
-#include "document/error.h"
+#include "io/error.h"
 
 namespace pfg {
 

@@ -6,9 +6,9 @@
 
 #include "imaging/layer_drawing.h"
 #include "imaging/pixel_conversion.h"
-#include "psd/atomic_file_writer.h"
+#include "io/atomic_file_writer.h"
+#include "io/output_stream.h"
 #include "psd/psd_indexed_palette.h"
-#include "psd/output_stream.h"
 #include "psd/psd_write_document.h"
 
 namespace pfg {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "document/error.h"
 #include "imaging/vector_clones.h"
+#include "io/error.h"
 
 namespace pfg {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "document/error.h"
+#include "io/error.h"
 #include "psd/packbits_encode.h"
 #include "psd/psd_source_rows.h"
 #include "psd/psd_write_row.h"

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "document/layer_image.h"
+#include "io/output_stream.h"
 #include "psd/channel_length_slots.h"
-#include "psd/output_stream.h"
 #include "psd/psd_write_context.h"
 
 namespace pfg {

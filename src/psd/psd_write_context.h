@@ -7,7 +7,7 @@
 #include "document/io_params.h"
 #include "document/layer.h"
 #include "document/layer_image.h"
-#include "psd/output_stream.h"
+#include "io/output_stream.h"
 
 namespace pfg {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "document/error.h"
+#include "io/error.h"
 #include "psd/psd_conform_layers.h"
 #include "psd/psd_limits.h"
 #include "psd/psd_write_channels.h"

@@ -2,7 +2,7 @@
 
 #include "document/io_params.h"
 #include "document/layer_image.h"
-#include "psd/output_stream.h"
+#include "io/output_stream.h"
 #include "psd/psd_write_channels.h"
 #include "psd/psd_write_context.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "document/error.h"
 #include "imaging/jpeg_codec.h"
+#include "io/error.h"
 
 namespace pfg {
 

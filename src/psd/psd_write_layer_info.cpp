@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "document/error.h"
+#include "io/error.h"
 #include "psd/channel_length_slots.h"
 #include "psd/psd_write_channels.h"
 #include "psd/psd_write_folders.h"

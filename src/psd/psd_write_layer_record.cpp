@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "document/error.h"
+#include "io/error.h"
+#include "io/unicode_text.h"
+#include "io/windows1252.h"
 #include "psd/psd_write_vector_mask.h"
-#include "psd/unicode_text.h"
-#include "psd/windows1252.h"
 
 namespace pfg {
 

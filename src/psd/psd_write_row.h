@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "psd/output_stream.h"
+#include "io/output_stream.h"
 
 namespace pfg {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "document/layer.h"
-#include "psd/output_stream.h"
+#include "io/output_stream.h"
 
 namespace pfg {
 

@@ -5,7 +5,7 @@
 
 #include <zlib.h>
 
-#include "document/error.h"
+#include "io/error.h"
 
 namespace pfg {
 

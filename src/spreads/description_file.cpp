@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <span>
 
-#include "imaging/file_bytes.h"
-#include "psd/windows1252.h"
+#include "io/file_bytes.h"
+#include "io/windows1252.h"
 
 namespace pfg {
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "preparation/picture_damage.h"
-#include "preparation/random_source.h"
+#include "batch/picture_damage.h"
+#include "batch/random_source.h"
 #include "spreads/spread_hooks.h"
 
 namespace pfg {

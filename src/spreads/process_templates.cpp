@@ -7,9 +7,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "document/error.h"
+#include "batch/folder_listing.h"
 #include "imaging/picture_loader.h"
-#include "preparation/folder_listing.h"
+#include "io/error.h"
 #include "preparation/preview_paths.h"
 #include "spreads/description_file.h"
 #include "spreads/spread_hooks_recorder.h"

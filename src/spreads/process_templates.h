@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "preparation/batch_items.h"
-#include "preparation/batch_tally.h"
-#include "preparation/picture_damage.h"
-#include "preparation/random_source.h"
+#include "batch/batch_items.h"
+#include "batch/batch_tally.h"
+#include "batch/picture_damage.h"
+#include "batch/random_source.h"
 #include "spreads/generate_thumbnail.h"
 #include "spreads/spread_hooks.h"
 

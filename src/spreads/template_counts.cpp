@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "document/error.h"
+#include "io/error.h"
 
 namespace pfg {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "document/error.h"
+#include "io/error.h"
 #include "studio/user_folders.h"
 
 namespace pfg::studio {

@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "document/error.h"
+#include "io/error.h"
 
 namespace pfg::studio {
 

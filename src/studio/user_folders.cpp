@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "document/error.h"
+#include "io/error.h"
 
 namespace pfg::studio {
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "preparation/batch_items.h"
+#include "batch/batch_items.h"
 
 namespace pfg {
 namespace {

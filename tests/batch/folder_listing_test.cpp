@@ -1,10 +1,10 @@
-#include "preparation/folder_listing.h"
+#include "batch/folder_listing.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "document/error.h"
+#include "io/error.h"
 #include "preparation/preview_paths.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "preparation/random_source.h"
+#include "batch/random_source.h"
 
 #include <gtest/gtest.h>
 

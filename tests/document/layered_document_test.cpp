@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "document/error.h"
+#include "io/error.h"
 
 namespace pfg {
 namespace {

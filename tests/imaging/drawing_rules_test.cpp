@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "imaging/colour_math.h"
+#include "document/colour_math.h"
 #include "imaging/layer_drawing.h"
 #include "imaging_fixtures.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "document/error.h"
 #include "imaging_fixtures.h"
+#include "io/error.h"
 
 namespace pfg {
 namespace {

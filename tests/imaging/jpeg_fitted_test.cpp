@@ -3,11 +3,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "document/error.h"
 #include "imaging/imaging_fixtures.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/jpeg_decode_scale.h"
 #include "imaging/resample.h"
+#include "io/error.h"
 
 namespace pfg {
 namespace {

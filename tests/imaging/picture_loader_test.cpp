@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "document/error.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/png_codec.h"
 #include "imaging_fixtures.h"
+#include "io/error.h"
 #include "support/temp_dir.h"
 
 namespace pfg {

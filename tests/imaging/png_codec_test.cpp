@@ -4,8 +4,8 @@
 
 #include <png.h>
 
-#include "document/error.h"
 #include "imaging_fixtures.h"
+#include "io/error.h"
 #include "support/temp_dir.h"
 
 namespace pfg {

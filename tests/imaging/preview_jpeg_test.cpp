@@ -5,11 +5,11 @@
 #include <cstring>
 #include <memory>
 
-#include "document/error.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/layer_drawing.h"
 #include "imaging/layers_merge_all.h"
 #include "imaging_fixtures.h"
+#include "io/error.h"
 #include "support/temp_dir.h"
 
 namespace pfg {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "document/error.h"
 #include "imaging_fixtures.h"
+#include "io/error.h"
 
 namespace pfg {
 namespace {

@@ -1,7 +1,7 @@
 // Single bytes changed where they stand: the file stays the same file, and a
 // file that changed since it was read, or that another writer holds, is not
 // touched at all.
-#include "imaging/file_byte_patch.h"
+#include "io/file_byte_patch.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 #include <fstream>
 
-#include "document/error.h"
-#include "imaging/file_bytes.h"
+#include "io/error.h"
+#include "io/file_bytes.h"
 #include "support/psd_test_builder.h"
 #include "support/temp_dir.h"
 

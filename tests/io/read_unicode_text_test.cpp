@@ -1,4 +1,4 @@
-#include "psd/unicode_text.h"
+#include "io/unicode_text.h"
 
 #include <gtest/gtest.h>
 

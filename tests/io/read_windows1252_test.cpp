@@ -1,4 +1,4 @@
-#include "psd/windows1252.h"
+#include "io/windows1252.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "imaging/temp_files.h"
+#include "io/temp_files.h"
 
 #include <gtest/gtest.h>
 

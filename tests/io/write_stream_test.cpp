@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "document/error.h"
-#include "psd/output_stream.h"
+#include "io/error.h"
+#include "io/output_stream.h"
 #include "support/temp_dir.h"
 
 namespace pfg {

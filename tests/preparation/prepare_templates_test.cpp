@@ -8,12 +8,12 @@
 #include <map>
 #include <memory>
 
-#include "imaging/file_bytes.h"
-#include "imaging/layers_merge_all.h"
-#include "imaging/preview_jpeg.h"
+#include "batch/folder_listing.h"
 #include "imaging/jpeg_codec.h"
+#include "imaging/layers_merge_all.h"
 #include "imaging/picture_loader.h"
-#include "preparation/folder_listing.h"
+#include "imaging/preview_jpeg.h"
+#include "io/file_bytes.h"
 #include "preparation/opacity_markers.h"
 #include "psd/psd_loader.h"
 #include "psd/psd_saver.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <set>
 
-#include "document/error.h"
-#include "imaging/file_bytes.h"
 #include "imaging/jpeg_codec.h"
+#include "io/error.h"
+#include "io/file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace pfg {

@@ -9,16 +9,16 @@
 #include <memory>
 #include <span>
 
-#include "imaging/file_bytes.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/layer_drawing.h"
 #include "imaging/layers_merge_all.h"
 #include "imaging/preview_jpeg.h"
 #include "imaging/resample.h"
+#include "io/file_bytes.h"
+#include "io/input_stream.h"
+#include "io/output_stream.h"
 #include "preparation/sample_photos.h"
 #include "preparation/tag_placeholders.h"
-#include "psd/input_stream.h"
-#include "psd/output_stream.h"
 #include "psd/psd_loader.h"
 #include "psd/psd_saver.h"
 #include "support/temp_dir.h"

@@ -14,8 +14,8 @@
 #include <map>
 #include <utility>
 
-#include "document/error.h"
-#include "imaging/file_bytes.h"
+#include "io/error.h"
+#include "io/file_bytes.h"
 #include "preparation/opacity_markers.h"
 #include "preparation/prepare_templates.h"
 #include "preparation/tag_placeholders.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "document/error.h"
 #include "document/layered_document.h"
 #include "imaging/pixel_conversion.h"
 #include "imaging/png_codec.h"
+#include "io/error.h"
 #include "psd/psd_loader.h"
 #include "support/psd_corpus.h"
 

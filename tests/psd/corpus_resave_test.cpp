@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "document/error.h"
 #include "document/layered_document.h"
+#include "io/error.h"
+#include "io/windows1252.h"
 #include "psd/psd_loader.h"
-#include "support/psd_corpus.h"
 #include "psd/psd_saver.h"
-#include "psd/windows1252.h"
+#include "support/psd_corpus.h"
 #include "support/shell_command.h"
 #include "support/temp_dir.h"
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "document/error.h"
 #include "document/layered_document.h"
 #include "imaging/layers_merge_all.h"
+#include "io/error.h"
 #include "psd/psd_loader.h"
 
 namespace pfg {

@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "imaging/layer_drawing.h"
+#include "io/windows1252.h"
 #include "psd/psd_saver.h"
 #include "psd/psd_write_layer_record.h"
-#include "psd/windows1252.h"
 #include "psd/write_test_documents.h"
 #include "support/shell_command.h"
 #include "support/temp_dir.h"

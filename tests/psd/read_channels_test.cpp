@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "document/error.h"
 #include "document/layered_document.h"
+#include "io/error.h"
 #include "psd/psd_packbits.h"
 #include "support/psd_test_builder.h"
 

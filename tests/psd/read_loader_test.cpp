@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "document/error.h"
 #include "document/layered_document.h"
-#include "psd/input_stream.h"
+#include "io/error.h"
+#include "io/input_stream.h"
 #include "psd/psd_loader.h"
 #include "support/psd_test_builder.h"
 #include "support/temp_dir.h"

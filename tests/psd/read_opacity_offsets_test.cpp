@@ -5,10 +5,10 @@
 #include <cmath>
 #include <set>
 
-#include "document/error.h"
 #include "document/layered_document.h"
-#include "imaging/file_bytes.h"
-#include "psd/input_stream.h"
+#include "io/error.h"
+#include "io/file_bytes.h"
+#include "io/input_stream.h"
 #include "psd/psd_loader.h"
 #include "support/designer_templates.h"
 #include "support/psd_corpus.h"

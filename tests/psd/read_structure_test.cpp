@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "document/error.h"
 #include "document/layered_document.h"
+#include "io/error.h"
+#include "io/input_stream.h"
 #include "preparation/opacity_markers.h"
-#include "psd/input_stream.h"
 #include "psd/psd_header.h"
 #include "support/psd_test_builder.h"
 

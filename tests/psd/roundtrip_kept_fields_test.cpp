@@ -4,8 +4,8 @@
 #include <string>
 
 #include "document/layered_document.h"
-#include "psd/input_stream.h"
-#include "psd/output_stream.h"
+#include "io/input_stream.h"
+#include "io/output_stream.h"
 #include "psd/psd_loader.h"
 #include "psd/psd_saver.h"
 #include "psd/write_test_reader.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "imaging/pixel_conversion.h"
-#include "psd/input_stream.h"
+#include "io/input_stream.h"
+#include "preparation/opacity_markers.h"
 #include "psd/psd_loader.h"
 #include "psd/psd_saver.h"
 #include "psd/psd_write_layer_record.h"
-#include "preparation/opacity_markers.h"
 #include "psd/write_test_documents.h"
 #include "support/temp_dir.h"
 

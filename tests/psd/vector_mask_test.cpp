@@ -10,8 +10,8 @@
 
 #include "document/layered_document.h"
 #include "imaging/layer_drawing.h"
-#include "psd/input_stream.h"
-#include "psd/output_stream.h"
+#include "io/input_stream.h"
+#include "io/output_stream.h"
 #include "psd/psd_loader.h"
 #include "psd/psd_saver.h"
 #include "support/psd_test_builder.h"

@@ -10,9 +10,9 @@
 #include <iterator>
 #include <thread>
 
-#include "document/error.h"
 #include "imaging/layer_drawing.h"
-#include "psd/atomic_file_writer.h"
+#include "io/atomic_file_writer.h"
+#include "io/error.h"
 #include "psd/psd_saver.h"
 #include "psd/write_test_documents.h"
 #include "support/temp_dir.h"

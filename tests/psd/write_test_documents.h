@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "document/layered_document.h"
-#include "psd/output_stream.h"
+#include "io/output_stream.h"
 #include "psd/psd_write_document.h"
 #include "psd/write_test_reader.h"
 

@@ -8,8 +8,8 @@
 #include <random>
 
 #include "allocation_probe.h"
-#include "document/error.h"
-#include "psd/input_stream.h"
+#include "io/error.h"
+#include "io/input_stream.h"
 #include "psd/psd_loader.h"
 #include "reliability_documents.h"
 #include "support/temp_dir.h"

@@ -3,13 +3,13 @@
 // each must give is stated.
 #include <gtest/gtest.h>
 
-#include "document/error.h"
-#include "psd/input_stream.h"
+#include "io/error.h"
+#include "io/input_stream.h"
 #include "psd/psd_loader.h"
 #include "psd/psd_saver.h"
+#include "reliability_documents.h"
 #include "support/psd_test_builder.h"
 #include "support/temp_dir.h"
-#include "reliability_documents.h"
 
 namespace pfg {
 namespace {

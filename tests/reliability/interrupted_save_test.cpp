@@ -12,10 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "document/error.h"
-#include "imaging/file_bytes.h"
-#include "psd/atomic_file_writer.h"
-#include "psd/output_stream.h"
+#include "io/atomic_file_writer.h"
+#include "io/error.h"
+#include "io/file_bytes.h"
+#include "io/output_stream.h"
 #include "psd/psd_loader.h"
 #include "psd/psd_saver.h"
 #include "reliability_documents.h"

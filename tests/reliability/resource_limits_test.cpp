@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "allocation_probe.h"
-#include "document/error.h"
-#include "psd/input_stream.h"
+#include "io/error.h"
+#include "io/input_stream.h"
 #include "psd/psd_loader.h"
 #include "support/psd_test_builder.h"
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "document/error.h"
+#include "io/error.h"
 #include "support/temp_dir.h"
 
 namespace pfg {

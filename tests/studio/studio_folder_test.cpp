@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "document/error.h"
+#include "io/error.h"
 #include "studio/chosen_studio_folder.h"
 #include "studio/studio_folder.h"
 #include "support/temp_dir.h"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "document/layered_document.h"
-#include "psd/input_stream.h"
+#include "io/input_stream.h"
 #include "psd/psd_loader.h"
 
 namespace pfg::test {
