@@ -8,6 +8,7 @@
 #include "imaging/layers_merge_all.h"
 #include "io/error.h"
 #include "io/file_bytes.h"
+#include "io/path_text.h"
 
 namespace pfg {
 namespace {
@@ -51,8 +52,7 @@ void WritePreview(LayeredDocument& document, const std::filesystem::path& file, 
     }
     WriteFileReplacing(file, bytes);
 
-    const auto utf8 = file.u8string();
-    params.FileName.assign(utf8.begin(), utf8.end());
+    params.FileName = PathToUtf8(file);
     params.FileType = kFileTypeJpeg;
     Pump(pump);
 }

@@ -10,6 +10,7 @@
 
 #include "io/error.h"
 #include "io/file_write_lock.h"
+#include "io/path_text.h"
 #include "io/temp_files.h"
 
 namespace pfg {
@@ -23,7 +24,7 @@ namespace {
 std::string ExpandedName(const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::path full = std::filesystem::absolute(file, ec);
-    return (ec ? file : full).lexically_normal().string();
+    return PathToUtf8((ec ? file : full).lexically_normal());
 }
 
 std::filesystem::path RealTarget(const std::filesystem::path& file) {
@@ -38,6 +39,9 @@ std::filesystem::path RealTarget(const std::filesystem::path& file) {
 AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& target, std::chrono::milliseconds lockWait)
     : displayName_(ExpandedName(target)), target_(RealTarget(std::filesystem::path(displayName_))) {
     CheckTarget(lockWait);
+    // Leftovers of killed runs go whenever a file is written into their
+    // folder; those still locked by a live writer stay.
+    RemoveStaleTempFiles(target_.parent_path());
     try {
         CreateTemp();
         stream_ = std::make_unique<FileOutputStream>(fd_, displayName_);
@@ -71,7 +75,6 @@ void AtomicFileWriter::CheckTarget(std::chrono::milliseconds lockWait) {
         }
         ThrowCannotCreate(displayName_, err);
     }
-    if (lockFd_ >= 0) RemoveStaleTempFiles(target_.parent_path());
 }
 
 void AtomicFileWriter::CreateTemp() {

@@ -16,7 +16,9 @@ namespace pfg {
 // untouched; an uncommitted writer removes its temporary file. The target is
 // held with an exclusive advisory lock for the whole save (a writer waits a
 // while for another save of the same file to finish), and the new file
-// keeps the old one's permission bits.
+// keeps the old one's permission bits (a new name gets 0666 less the umask).
+// A symbolic link is followed: the file it names is replaced, the link stays.
+// Every file the programs write goes through here.
 class AtomicFileWriter {
 public:
     // Raises "Cannot create file \"<full path>\". <reason>" when the target is

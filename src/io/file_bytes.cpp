@@ -7,55 +7,18 @@
 #include <cerrno>
 #include <cstring>
 
+#include "io/atomic_file_writer.h"
 #include "io/error.h"
 #include "io/file_descriptor.h"
-#include "io/temp_files.h"
+#include "io/path_text.h"
 #include "io/test_write_pause.h"
 
 namespace pfg {
-namespace {
-
-[[noreturn]] void ThrowCannotCreate(const std::filesystem::path& file, int error) {
-    throw Error(ErrorKind::Io, "Cannot create file \"" + DisplayPath(file) + "\". " + std::strerror(error));
-}
-
-// Removes the temporary file unless the rename has taken it over.
-class PendingFile {
-public:
-    explicit PendingFile(std::string path) : path_(std::move(path)) {}
-    ~PendingFile() {
-        if (!committed_) ::unlink(path_.c_str());
-    }
-    PendingFile(const PendingFile&) = delete;
-    PendingFile& operator=(const PendingFile&) = delete;
-    const std::string& Path() const { return path_; }
-    void Commit() { committed_ = true; }
-
-private:
-    std::string path_;
-    bool committed_ = false;
-};
-
-bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
 
 std::string DisplayPath(const std::filesystem::path& file) {
     std::error_code ignored;
     const std::filesystem::path absolute = std::filesystem::absolute(file, ignored);
-    const auto text = (absolute.empty() ? file : absolute).u8string();
-    return std::string(text.begin(), text.end());
+    return PathToUtf8(absolute.empty() ? file : absolute);
 }
 
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& file, std::uint64_t maxBytes) {
@@ -92,29 +55,10 @@ std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& file, std::
 }
 
 void WriteFileReplacing(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
-    // A target that exists but may not be written stays as it is, as it would
-    // were it opened for writing; the rename alone would not refuse it.
-    if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0) ThrowCannotCreate(file, errno);
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    RemoveStaleTempFiles(folder);
-    std::filesystem::path temp;
-    const int fd = CreateLockedTempFile(file, temp);
-    if (fd < 0) ThrowCannotCreate(file, errno);
-    FileDescriptor handle(fd);
-    PendingFile pending(temp.string());
+    AtomicFileWriter writer(file);
     const TestWritePause pause(file);
-    // A temporary file is created private to its owner; a picture is readable by
-    // all. Flushed before the rename, so that after a crash the name holds
-    // either the old file or the whole new one, never an empty one.
-    if (::fchmod(fd, 0644) != 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0) {
-        const int error = errno;
-        throw Error(ErrorKind::Io, "Cannot write file \"" + DisplayPath(file) + "\". " + std::strerror(error));
-    }
-    // Renamed while still open and locked, so that no sweep of leftovers can
-    // take it for one; the data is on disk already.
-    if (::rename(pending.Path().c_str(), file.c_str()) != 0) ThrowCannotCreate(file, errno);
-    pending.Commit();
-    SyncFolder(folder);
+    writer.Stream().Write(bytes);
+    writer.Commit();
 }
 
 }  // namespace pfg

@@ -15,9 +15,9 @@ std::string DisplayPath(const std::filesystem::path& file);
 // naming the file and the system's reason; one above maxBytes raises ErrorKind::Limit.
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& file, std::uint64_t maxBytes);
 
-// Writes the bytes to a temporary file in the target's folder and renames it
-// over the target, so that readers never see half a file. A file that cannot
-// be created raises ErrorKind::Io: "Cannot create file \"<path>\". <reason>".
+// Replaces the file by the bytes through an AtomicFileWriter, so that readers
+// never see half a file. A file that cannot be created raises ErrorKind::Io:
+// "Cannot create file \"<path>\". <reason>".
 void WriteFileReplacing(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
 
 }  // namespace pfg

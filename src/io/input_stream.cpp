@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "io/error.h"
+#include "io/path_text.h"
 
 namespace pfg {
 namespace {
@@ -16,11 +17,6 @@ namespace {
 constexpr std::size_t kFileBufferBytes = 64 * 1024;
 
 std::string SystemReason() { return std::strerror(errno); }
-
-std::string PathToUtf8(const std::filesystem::path& file) {
-    const std::u8string text = file.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 }  // namespace
 

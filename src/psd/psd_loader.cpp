@@ -5,15 +5,11 @@
 
 #include "io/error.h"
 #include "io/input_stream.h"
+#include "io/path_text.h"
 #include "psd/psd_read_document.h"
 
 namespace pfg {
 namespace {
-
-std::string PathToUtf8(const std::filesystem::path& file) {
-    const std::u8string text = file.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 void RequireCurrentBitmap(const LayeredDocument& document) {
     if (document.LayersCurrent() < 0 || document.LayersCurrent() >= document.LayersCount()) {

@@ -1,14 +1,14 @@
 #include "studio/chosen_studio_folder.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <cstdint>
 #include <fstream>
+#include <span>
 #include <string>
 #include <system_error>
 
 #include "io/error.h"
+#include "io/file_bytes.h"
+#include "io/path_text.h"
 #include "studio/user_folders.h"
 
 namespace pfg::studio {
@@ -33,29 +33,14 @@ std::optional<fs::path> ReadChosenStudioFolder() {
 
 void RememberStudioFolder(const fs::path& folder) {
     const fs::path file = ChosenStudioFolderFile();
-    const auto fail = [&file](const std::string& reason) {
-        throw Error(ErrorKind::Io, "cannot remember the studio folder in '" + file.string() + "': " + reason);
-    };
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    if (ec) fail(ec.message());
-    // Written beside and renamed over, so a full disk never leaves the setting half written.
-    const fs::path temporary = file.string() + ".tmp-" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << folder.string() << '\n';
-        out.flush();
-        if (!out) {
-            const std::string reason = std::strerror(errno);
-            fs::remove(temporary, ec);
-            fail(reason);
-        }
-    }
-    fs::rename(temporary, file, ec);
-    if (ec) {
-        const std::string reason = ec.message();
-        fs::remove(temporary, ec);
-        fail(reason);
+    try {
+        std::error_code ec;
+        fs::create_directories(file.parent_path(), ec);
+        if (ec) throw Error(ErrorKind::Io, "'" + PathToUtf8(file.parent_path()) + "': " + ec.message());
+        const std::string line = PathToUtf8(folder) + '\n';
+        WriteFileReplacing(file, std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
+    } catch (const Error& e) {
+        throw Error(ErrorKind::Io, std::string("cannot remember the studio folder: ") + e.what());
     }
 }
 
