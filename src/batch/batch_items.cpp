@@ -1,6 +1,5 @@
 #include "batch/batch_items.h"
 
-#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -13,13 +12,6 @@
 namespace pfg {
 
 namespace {
-
-std::optional<std::size_t> ParseCount(std::string_view text) {
-    std::size_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-    return value;
-}
 
 // The items of the shard and what became of each; guarded by mutex.
 struct ItemBoard {
@@ -97,15 +89,6 @@ std::exception_ptr DeliverInOrder(ItemBoard& board, const std::function<void(std
 }
 
 }  // namespace
-
-std::optional<BatchShard> ParseBatchShard(std::string_view text) {
-    const std::size_t slash = text.find('/');
-    if (slash == std::string_view::npos) return std::nullopt;
-    const auto k = ParseCount(text.substr(0, slash));
-    const auto n = ParseCount(text.substr(slash + 1));
-    if (!k || !n || *k < 1 || *k > *n) return std::nullopt;
-    return BatchShard{*k, *n};
-}
 
 int DefaultBatchJobs() { return CoreCount(); }
 

@@ -19,9 +19,6 @@ struct BatchShard {
     bool Holds(std::size_t item) const { return item % count == index - 1; }
 };
 
-// "K/N" with 1 <= K <= N; nothing for anything else.
-std::optional<BatchShard> ParseBatchShard(std::string_view text);
-
 // More threads than this would only multiply the documents held in memory.
 constexpr std::uint64_t kMaxBatchJobs = 256;
 

@@ -1,17 +1,17 @@
 #include <unistd.h>
 
-#include <charconv>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 
 #include "batch/folder_listing.h"
+#include "cli/batch_command.h"
 #include "cli/batch_memory.h"
 #include "cli/batch_signals.h"
 #include "cli/cli_command.h"
 #include "cli/console_prepare_hooks.h"
 #include "io/error.h"
 #include "preparation/prepare_templates.h"
-#include "studio/studio_folder.h"
 
 namespace pfg::cli {
 
@@ -40,95 +40,31 @@ const std::string kUsage = std::string(
     "\"Prepared 7 of 8 templates; 1 failed. Previews in /album/Output\".\n\n") +
                           kBatchExitStatusHelp;
 
-struct PrepareOptions {
-    std::filesystem::path installFolder;
-    std::filesystem::path templateFolder;
-    std::optional<std::uint64_t> seed;
-    int jobs = DefaultBatchJobs();
-    BatchShard shard;
-};
-
-int Usage(const std::string& problem) {
-    std::cerr << "plateforge-cli prepare: " << problem << "\n\n" << kUsage;
-    return kExitUsage;
-}
-
-std::optional<std::uint64_t> ParseWholeNumber(const std::string& text) {
-    std::uint64_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-// Stores the value of one option; returns a usage problem, or nothing.
-std::optional<std::string> TakeValue(const std::string& option, const std::string& value, PrepareOptions& options) {
-    if (option == "--install-dir") {
-        options.installFolder = value;
-    } else if (option == "--jobs") {
-        const auto jobs = ParseWholeNumber(value);
-        if (!jobs || *jobs < 1 || *jobs > kMaxBatchJobs) {
-            return "--jobs takes a whole number from 1 to " + std::to_string(kMaxBatchJobs) + ", not '" + value + "'";
-        }
-        options.jobs = static_cast<int>(*jobs);
-    } else if (option == "--shard") {
-        const auto shard = ParseBatchShard(value);
-        if (!shard) return "--shard takes K/N with 1 <= K <= N, not '" + value + "'";
-        options.shard = *shard;
-    } else if (!(options.seed = ParseWholeNumber(value))) {
-        return "--seed takes a whole number from 0 to 18446744073709551615, not '" + value + "'";
-    }
-    return std::nullopt;
-}
-
-// Returns a usage problem, or nothing when the options are complete.
-std::optional<std::string> ParseOptions(const std::vector<std::string>& args, PrepareOptions& options) {
-    std::vector<std::string> positional;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--install-dir" || arg == "--seed" || arg == "--jobs" || arg == "--shard") {
-            if (i + 1 >= args.size()) return arg + " needs a value";
-            if (auto problem = TakeValue(arg, args[++i], options)) return problem;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return "unknown option '" + arg + "'";
-        } else {
-            positional.push_back(arg);
-        }
-    }
-    if (positional.size() != 1) return "give exactly one TEMPLATE_DIR";
-    options.templateFolder = positional[0];
-    return std::nullopt;
-}
+const BatchCommand kPrepare{"prepare", 1, "give exactly one TEMPLATE_DIR",
+                           "Photos/Landscape, Photos/Portrait and Output", kUsage};
 
 int RunPrepare(const std::vector<std::string>& args) {
-    PrepareOptions options;
-    if (auto problem = ParseOptions(args, options)) return Usage(*problem);
+    const std::optional<BatchOptions> options = ParseBatchCommand(kPrepare, args);
+    if (!options) return kExitUsage;
     KeepFreedBuffersForReuse();
-    if (options.installFolder.empty()) {
-        options.installFolder = studio::FindStudioFolder();
-        std::error_code ec;
-        if (!std::filesystem::is_directory(options.installFolder / "Photos", ec)) {
-            std::cerr << "plateforge-cli prepare: no Photos folder in " << options.installFolder.string()
-                      << ", the studio folder found by default; give --install-dir DIR, the folder that holds\n"
-                         "Photos/Landscape, Photos/Portrait and Output\n";
-            return kExitFailed;
-        }
-    }
+    const std::optional<std::filesystem::path> installFolder = BatchStudioFolder(kPrepare, *options);
+    if (!installFolder) return kExitFailed;
+    const std::filesystem::path templateFolder = options->folders[0];
     std::vector<std::string> names;
     try {
-        names = ListTemplateFiles(options.templateFolder);
+        names = ListTemplateFiles(templateFolder);
     } catch (const Error& e) {
         std::cerr << "plateforge-cli prepare: " << e.what() << "\n";
         return kExitFailed;
     }
     std::size_t shardCount = 0;
-    for (std::size_t i = 0; i < names.size(); ++i) shardCount += options.shard.Holds(i) ? 1 : 0;
+    for (std::size_t i = 0; i < names.size(); ++i) shardCount += options->shard.Holds(i) ? 1 : 0;
     ConsolePrepareHooks hooks(std::cerr, isatty(STDERR_FILENO) == 1, shardCount);
     LayeredDocument document;
     document.SetEvents(&hooks);
-    auto inputs =
-        PrepareInputs::ForFolder(options.installFolder, options.templateFolder, std::move(names), options.seed);
-    inputs.jobs = options.jobs;
-    inputs.shard = options.shard;
+    auto inputs = PrepareInputs::ForFolder(*installFolder, templateFolder, std::move(names), options->seed);
+    inputs.jobs = options->jobs;
+    inputs.shard = options->shard;
     inputs.stop = StopBatchOnSignals();
     const BatchTally tally = PrepareTemplates(document, inputs, hooks);
     document.SetEvents(nullptr);

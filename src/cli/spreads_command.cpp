@@ -1,18 +1,16 @@
-#include <charconv>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "batch/batch_items.h"
 #include "batch/folder_listing.h"
+#include "cli/batch_command.h"
 #include "cli/batch_memory.h"
 #include "cli/batch_signals.h"
 #include "cli/cli_command.h"
 #include "cli/console_spread_hooks.h"
 #include "spreads/process_templates.h"
-#include "studio/studio_folder.h"
 
 namespace pfg::cli {
 
@@ -45,73 +43,8 @@ const std::string kUsage = std::string(
     "\"Wrote 15 of 16 pairs; 1 failed. Spreads in /album/Spreads\".\n\n") +
                           kBatchExitStatusHelp;
 
-struct SpreadsOptions {
-    std::optional<fs::path> installFolder;
-    std::optional<std::uint64_t> seed;
-    int jobs = DefaultBatchJobs();
-    BatchShard shard;
-    std::vector<std::string> folders;
-};
-
-std::optional<std::uint64_t> ParseSeed(const std::string& text) {
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-    return value;
-}
-
-// --jobs or --shard; false, with the reason printed, for a wrong value.
-bool TakeBatchValue(const std::string& option, const std::string& value, SpreadsOptions& options) {
-    if (option == "--shard") {
-        const auto shard = ParseBatchShard(value);
-        if (shard) options.shard = *shard;
-        if (!shard) std::cerr << "plateforge-cli spreads: --shard takes K/N with 1 <= K <= N, not '" << value << "'\n";
-        return shard.has_value();
-    }
-    const auto jobs = ParseSeed(value);
-    if (!jobs || *jobs < 1 || *jobs > kMaxBatchJobs) {
-        std::cerr << "plateforge-cli spreads: --jobs takes a whole number from 1 to " << kMaxBatchJobs << ", not '"
-                  << value << "'\n";
-        return false;
-    }
-    options.jobs = static_cast<int>(*jobs);
-    return true;
-}
-
-// Empty when the arguments are wrong; the reason is printed.
-std::optional<SpreadsOptions> ParseOptions(const std::vector<std::string>& args) {
-    SpreadsOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool takesValue = arg == "--install-dir" || arg == "--seed" || arg == "--jobs" || arg == "--shard";
-        if (takesValue && i + 1 >= args.size()) {
-            std::cerr << "plateforge-cli spreads: " << arg << " needs a value\n";
-            return std::nullopt;
-        }
-        if (arg == "--install-dir") {
-            options.installFolder = fs::path(args[++i]);
-        } else if (arg == "--seed") {
-            options.seed = ParseSeed(args[++i]);
-            if (!options.seed) {
-                std::cerr << "plateforge-cli spreads: --seed takes a whole number from 0 to 2^64-1, not '" << args[i]
-                          << "'\n";
-                return std::nullopt;
-            }
-        } else if (arg == "--jobs" || arg == "--shard") {
-            if (!TakeBatchValue(arg, args[++i], options)) return std::nullopt;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            std::cerr << "plateforge-cli spreads: unknown option '" << arg << "'\n";
-            return std::nullopt;
-        } else {
-            options.folders.push_back(arg);
-        }
-    }
-    if (options.folders.size() != 3) {
-        std::cerr << "plateforge-cli spreads: expected LEFT_DIR RIGHT_DIR OUTPUT_DIR\n";
-        return std::nullopt;
-    }
-    return options;
-}
+const BatchCommand kSpreads{"spreads", 3, "expected LEFT_DIR RIGHT_DIR OUTPUT_DIR",
+                           "Background, Photos/Landscape and Photos/Portrait", kUsage};
 
 // A template folder that does not exist lists nothing, so the run ends with
 // the message that asks for both folders.
@@ -120,14 +53,13 @@ std::vector<std::string> TemplateNames(const fs::path& folder) {
 }
 
 int RunSpreads(const std::vector<std::string>& args) {
-    const auto options = ParseOptions(args);
-    if (!options) {
-        std::cerr << "\n" << kUsage;
-        return kExitUsage;
-    }
+    const std::optional<BatchOptions> options = ParseBatchCommand(kSpreads, args);
+    if (!options) return kExitUsage;
     KeepFreedBuffersForReuse();
+    const std::optional<fs::path> installFolder = BatchStudioFolder(kSpreads, *options);
+    if (!installFolder) return kExitFailed;
     SpreadBatch batch;
-    batch.installFolder = options->installFolder ? *options->installFolder : studio::FindStudioFolder();
+    batch.installFolder = *installFolder;
     batch.leftFolder = options->folders[0];
     batch.rightFolder = options->folders[1];
     batch.leftNames = TemplateNames(batch.leftFolder);

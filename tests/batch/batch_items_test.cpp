@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch/batch_items.h"
+#include "batch/batch_options.h"
 
 namespace pfg {
 namespace {
