@@ -184,8 +184,8 @@ void TfrmMain::cmdPrepareTemplatesClick() {
         MainWindowHooks hooks(*this, *batchButton_);
         PrepareInputs inputs;
         inputs.installFolder = ToPath(installFolder_);
-        inputs.sourceFolder = [this] { return ToPath(dirSrc->Folder()); };
-        inputs.sourceNames = [this] { return flbSrc->Names(); };
+        inputs.sourceFolder = ToPath(dirSrc->Folder());
+        inputs.sourceNames = flbSrc->Names();
         inputs.stop = batchButton_->Stop();
         PrepareTemplates(ivMain->Document(), inputs, hooks);
     } catch (const std::exception& e) {

@@ -99,7 +99,7 @@ private:
         landscape_ = SamplePhotoList::FromFolder(inputs_.installFolder / "Photos" / "Landscape");
         Pump();
         PrepareDocument(document_);
-        total_ = inputs_.sourceNames().size();
+        total_ = inputs_.sourceNames.size();
         if (total_ == 0) {
             hooks_.ShowMessage(kNoFiles);
             tally_.end = BatchEnd::EndedEarly;
@@ -153,13 +153,13 @@ private:
 
     void ProcessTemplate(std::size_t index, LayeredDocument& document, PrepareHooks& hooks, TemplateResult& result) {
         TemplateReport report(hooks, result);
-        const std::vector<std::string> names = inputs_.sourceNames();
-        const std::filesystem::path folder = inputs_.sourceFolder();
+        const std::vector<std::string>& names = inputs_.sourceNames;
+        const std::filesystem::path& folder = inputs_.sourceFolder;
         hooks.SetStatus("Processing File: " + std::to_string(index + 1) + " of " + std::to_string(names.size()));
         hooks.ProcessMessages();
         std::error_code ec;
-        // The list may have shrunk under the batch; a missing item is a vanished file.
-        if (index >= names.size() || !std::filesystem::exists(folder / names[index], ec)) {
+        // A template deleted since the list was taken is a vanished file.
+        if (!std::filesystem::exists(folder / names[index], ec)) {
             report(kVanished);
             return;
         }
@@ -289,8 +289,8 @@ PrepareInputs PrepareInputs::ForFolder(const std::filesystem::path& installFolde
                                        std::vector<std::string> names, std::optional<std::uint64_t> seed) {
     PrepareInputs inputs;
     inputs.installFolder = installFolder;
-    inputs.sourceFolder = [folder] { return folder; };
-    inputs.sourceNames = [names = std::move(names)] { return names; };
+    inputs.sourceFolder = folder;
+    inputs.sourceNames = std::move(names);
     inputs.seed = seed;
     return inputs;
 }

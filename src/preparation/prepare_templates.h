@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,10 +20,11 @@ constexpr RgbColor kPreparationBackground{222, 227, 243};
 struct PrepareInputs {
     // Root of Photos/Portrait, Photos/Landscape and Output.
     std::filesystem::path installFolder;
-    // Asked again for every template: a window passes what its browsers show
-    // at that moment, so both may change while the batch runs.
-    std::function<std::filesystem::path()> sourceFolder;
-    std::function<std::vector<std::string>()> sourceNames;
+    // The templates, taken as they were listed when the batch started: the
+    // batch runs on worker threads, which must never reach back into a window.
+    // A template deleted meanwhile is reported as vanished.
+    std::filesystem::path sourceFolder;
+    std::vector<std::string> sourceNames;
     // Without a seed every template draws its photos from the clock; with one,
     // template i draws from RandomSource::ItemSeed(seed, i).
     std::optional<std::uint64_t> seed;
