@@ -1,8 +1,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
+#include "batch/hook_call_log.h"
 #include "preparation/prepare_hooks.h"
 
 namespace pfg {
@@ -13,24 +13,25 @@ namespace pfg {
 // meaning off that thread, and the busy cursor belongs to the whole batch.
 class PrepareHooksRecorder : public PrepareHooks {
 public:
-    void SetStatus(std::string_view text) override { calls_.push_back({Kind::Status, std::string(text)}); }
-    void ShowMessage(std::string_view text) override { calls_.push_back({Kind::Message, std::string(text)}); }
+    void SetStatus(std::string_view text) override {
+        log_.Record([text = std::string(text)](PrepareHooks& hooks) { hooks.SetStatus(text); });
+    }
+    void ShowMessage(std::string_view text) override {
+        log_.Record([text = std::string(text)](PrepareHooks& hooks) { hooks.ShowMessage(text); });
+    }
     void ProcessMessages() override {}
     void SetBusyCursor(bool) override {}
-    void SuspendViewUpdates() override { calls_.push_back({Kind::Suspend, {}}); }
+    void SuspendViewUpdates() override {
+        log_.Record([](PrepareHooks& hooks) { hooks.SuspendViewUpdates(); });
+    }
     void ResumeViewUpdates() override {}
     void RereadDestinationList() override {}
 
     // Replays the calls in the order they were made, then forgets them.
-    void ReplayInto(PrepareHooks& hooks);
+    void ReplayInto(PrepareHooks& hooks) { log_.ReplayInto(hooks); }
 
 private:
-    enum class Kind { Status, Message, Suspend };
-    struct Call {
-        Kind kind;
-        std::string text;
-    };
-    std::vector<Call> calls_;
+    HookCallLog<PrepareHooks> log_;
 };
 
 }  // namespace pfg

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
+#include "batch/hook_call_log.h"
 #include "spreads/spread_hooks.h"
 
 namespace pfg {
@@ -15,8 +15,12 @@ class SpreadHooksRecorder : public SpreadHooks {
 public:
     void ShowStatus() override {}
     void HideStatus() override {}
-    void SetStatus(std::string_view text) override { calls_.push_back({false, std::string(text)}); }
-    void ShowMessage(std::string_view text) override { calls_.push_back({true, std::string(text)}); }
+    void SetStatus(std::string_view text) override {
+        log_.Record([text = std::string(text)](SpreadHooks& hooks) { hooks.SetStatus(text); });
+    }
+    void ShowMessage(std::string_view text) override {
+        log_.Record([text = std::string(text)](SpreadHooks& hooks) { hooks.ShowMessage(text); });
+    }
     void ProcessMessages() override {}
     std::optional<std::filesystem::path> AskOutputFolder(const std::filesystem::path&) override {
         return std::nullopt;
@@ -25,14 +29,10 @@ public:
 
     void UseDocument(LayeredDocument& document) { document_ = &document; }
     // Replays the calls in the order they were made, then forgets them.
-    void ReplayInto(SpreadHooks& hooks);
+    void ReplayInto(SpreadHooks& hooks) { log_.ReplayInto(hooks); }
 
 private:
-    struct Call {
-        bool message;  // else a status text
-        std::string text;
-    };
-    std::vector<Call> calls_;
+    HookCallLog<SpreadHooks> log_;
     LayeredDocument* document_ = nullptr;
 };
 
