@@ -4,15 +4,15 @@
 #include "batch/random_source.h"
 #include "cli/cli_command.h"
 #include "demo/bench_pages.h"
+#include "demo/demo_files.h"
 #include "demo/demo_pictures.h"
-#include "imaging/jpeg_codec.h"
-#include "io/error.h"
-#include "io/file_bytes.h"
 #include "psd/psd_saver.h"
 
 namespace pfg::cli {
 
 namespace {
+
+using namespace demo;
 
 constexpr char kUsage[] =
     "usage: plateforge-cli make-bench-set DIR\n\n"
@@ -30,48 +30,18 @@ constexpr int kBackgrounds = 3;
 // Camera-like files: quality 90 keeps the decoder as busy as real photos do.
 constexpr int kPhotoQuality = 90;
 
-void MakeFolder(const std::filesystem::path& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) throw Error(ErrorKind::Io, "cannot create folder '" + folder.string() + "': " + ec.message());
-}
-
-// Sensor grain: the drawn scenes are smooth, and a smooth JPEG decodes much
-// faster than a camera's file of the same size.
-LayerImage Grained(LayerImage image, std::uint64_t seed) {
-    std::uint32_t state = static_cast<std::uint32_t>(seed | 1u);
-    for (std::uint8_t& byte : image.Pixels()) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        const int v = byte + static_cast<int>(state % 13u) - 6;
-        byte = static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
-    }
-    return image;
-}
-
-void WriteJpeg(const LayerImage& image, const std::filesystem::path& file) {
-    JpegEncodeOptions options;
-    options.quality = kPhotoQuality;
-    WriteFileReplacing(file, EncodeJpeg(image, options));
-}
-
-std::string Numbered(const std::string& stem, int number) {
-    return stem + (number < 10 ? "_0" : "_") + std::to_string(number) + ".jpg";
-}
-
 void WritePictures(const std::filesystem::path& dir) {
     for (int i = 1; i <= kBenchPhotosPerOrientation; ++i) {
         const std::uint64_t landscape = RandomSource::ItemSeed(kBenchSeed, i);
         const std::uint64_t portrait = RandomSource::ItemSeed(kBenchSeed, 100 + i);
-        WriteJpeg(Grained(DrawDemoPhoto(kPhotoLongSide, kPhotoShortSide, landscape), landscape),
-                  dir / "Photos" / "Landscape" / Numbered("landscape", i));
-        WriteJpeg(Grained(DrawDemoPhoto(kPhotoShortSide, kPhotoLongSide, portrait), portrait),
-                  dir / "Photos" / "Portrait" / Numbered("portrait", i));
+        WriteJpegFile(Grained(DrawDemoPhoto(kPhotoLongSide, kPhotoShortSide, landscape), landscape),
+                      dir / "Photos" / "Landscape" / NumberedJpegName("landscape", i), kPhotoQuality);
+        WriteJpegFile(Grained(DrawDemoPhoto(kPhotoShortSide, kPhotoLongSide, portrait), portrait),
+                      dir / "Photos" / "Portrait" / NumberedJpegName("portrait", i), kPhotoQuality);
     }
     for (int i = 1; i <= kBackgrounds; ++i) {
-        WriteJpeg(DrawDemoBackground(2 * 2480, 1748, RandomSource::ItemSeed(kBenchSeed, 200 + i)),
-                  dir / "Background" / Numbered("background", i));
+        WriteJpegFile(DrawDemoBackground(2 * 2480, 1748, RandomSource::ItemSeed(kBenchSeed, 200 + i)),
+                      dir / "Background" / NumberedJpegName("background", i), kPhotoQuality);
     }
 }
 
@@ -92,9 +62,7 @@ int RunMakeBenchSet(const std::vector<std::string>& args) {
         return kExitUsage;
     }
     const std::filesystem::path dir = args[0];
-    for (const char* sub : {"Photos/Landscape", "Photos/Portrait", "Background", "Templates", "Output"}) {
-        MakeFolder(dir / sub);
-    }
+    MakeFolders(dir, {"Photos/Landscape", "Photos/Portrait", "Background", "Templates", "Output"});
     WritePictures(dir);
     const std::uint64_t rawBytes = WritePages(dir);
     std::cout << "benchmark set ready: " << dir.string() << " (" << kBenchPageCount << " pages of "

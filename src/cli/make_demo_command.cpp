@@ -3,17 +3,17 @@
 
 #include "batch/random_source.h"
 #include "cli/cli_command.h"
+#include "demo/demo_files.h"
 #include "demo/demo_pictures.h"
 #include "demo/demo_templates.h"
-#include "imaging/jpeg_codec.h"
-#include "io/error.h"
-#include "io/file_bytes.h"
 #include "preparation/tag_placeholders.h"
 #include "psd/psd_saver.h"
 
 namespace pfg::cli {
 
 namespace {
+
+using namespace demo;
 
 constexpr char kUsage[] =
     "usage: plateforge-cli make-demo [--small] DIR\n\n"
@@ -32,35 +32,22 @@ constexpr int kPhotoShortSide = 2000;
 // A fixed seed: the demo is the same picture set on every machine.
 constexpr std::uint64_t kDemoSeed = 20240501;
 
-void MakeFolder(const std::filesystem::path& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) throw Error(ErrorKind::Io, "cannot create folder '" + folder.string() + "': " + ec.message());
-}
-
-void WriteJpeg(const LayerImage& image, const std::filesystem::path& file) {
-    JpegEncodeOptions options;
-    options.quality = 85;
-    WriteFileReplacing(file, EncodeJpeg(image, options));
-}
-
-std::string Numbered(const std::string& stem, int number) {
-    return stem + (number < 10 ? "_0" : "_") + std::to_string(number) + ".jpg";
-}
+// JPEG quality of the demo's photos and backgrounds.
+constexpr int kDemoQuality = 85;
 
 void WritePhotos(const std::filesystem::path& dir, int divisor) {
     const int longSide = kPhotoLongSide / divisor;
     const int shortSide = kPhotoShortSide / divisor;
     for (int i = 1; i <= kPhotosPerOrientation; ++i) {
-        WriteJpeg(DrawDemoPhoto(longSide, shortSide, RandomSource::ItemSeed(kDemoSeed, i)),
-                  dir / "Photos" / "Landscape" / Numbered("landscape", i));
-        WriteJpeg(DrawDemoPhoto(shortSide, longSide, RandomSource::ItemSeed(kDemoSeed, 100 + i)),
-                  dir / "Photos" / "Portrait" / Numbered("portrait", i));
+        WriteJpegFile(DrawDemoPhoto(longSide, shortSide, RandomSource::ItemSeed(kDemoSeed, i)),
+                      dir / "Photos" / "Landscape" / NumberedJpegName("landscape", i), kDemoQuality);
+        WriteJpegFile(DrawDemoPhoto(shortSide, longSide, RandomSource::ItemSeed(kDemoSeed, 100 + i)),
+                      dir / "Photos" / "Portrait" / NumberedJpegName("portrait", i), kDemoQuality);
     }
     for (int i = 1; i <= kBackgrounds; ++i) {
-        WriteJpeg(DrawDemoBackground(kDemoPageWidth / divisor, kDemoPageHeight / divisor,
-                                     RandomSource::ItemSeed(kDemoSeed, 200 + i)),
-                  dir / "Background" / Numbered("background", i));
+        WriteJpegFile(DrawDemoBackground(kDemoPageWidth / divisor, kDemoPageHeight / divisor,
+                                         RandomSource::ItemSeed(kDemoSeed, 200 + i)),
+                      dir / "Background" / NumberedJpegName("background", i), kDemoQuality);
     }
 }
 
@@ -98,10 +85,8 @@ int RunMakeDemo(const std::vector<std::string>& args) {
         return kExitUsage;
     }
     const std::filesystem::path dir = positional[0];
-    for (const char* sub : {"Photos/Landscape", "Photos/Portrait", "Background", "Templates", "Left", "Right",
-                            "Output", "Data", "Styles"}) {
-        MakeFolder(dir / sub);
-    }
+    MakeFolders(dir, {"Photos/Landscape", "Photos/Portrait", "Background", "Templates", "Left", "Right", "Output",
+                      "Data", "Styles"});
     WritePhotos(dir, divisor);
     WriteTemplates(dir, divisor);
     std::cout << "demo install folder ready: " << dir.string() << " (" << 2 * kPhotosPerOrientation

@@ -8,8 +8,10 @@
 
 #include "batch/random_source.h"
 #include "demo/demo_templates.h"
+#include "demo/noise.h"
+#include "demo/page_layers.h"
 
-namespace pfg::cli {
+namespace pfg::demo {
 
 namespace {
 
@@ -25,27 +27,7 @@ constexpr std::array<Box, 6> kFrames{{{120, 120, 1000, 700},
                                       {740, 940, 840, 688},
                                       {1640, 940, 720, 688}}};
 
-// xorshift32: the noise needs speed, not quality; a seed gives the same page everywhere.
-class Noise {
-public:
-    explicit Noise(std::uint64_t seed) : state_(static_cast<std::uint32_t>(seed | 1u)) {}
-    int Next(int amplitude) {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return static_cast<int>(state_ % static_cast<std::uint32_t>(2 * amplitude + 1)) - amplitude;
-    }
-
-private:
-    std::uint32_t state_;
-};
-
 std::uint8_t Clamp(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
-
-Layer& AddLayer(LayeredDocument& document) {
-    document.LayersInsert(document.LayersCount(), std::make_unique<Layer>());
-    return document.Layers(document.LayersCount() - 1);
-}
 
 // A vertical gradient in blue, green, red order with noise of the given amplitude.
 void NoisyGradient(LayerImage& image, const std::array<int, 3>& top, const std::array<int, 3>& bottom,
@@ -65,33 +47,17 @@ void NoisyGradient(LayerImage& image, const std::array<int, 3>& top, const std::
 void Ribbon(Layer& layer, int y, int height, const std::array<int, 3>& colour, Noise& noise) {
     layer.Image.Allocate(kDemoPageWidth, height, PixelFormat::pf24RGB);
     NoisyGradient(layer.Image, colour, colour, 6, noise);
-    AlphaChannel& alpha = layer.Image.Alpha();
-    for (int row = 0; row < height; ++row) {
-        const double v = 1.0 - std::abs(2.0 * row / (height - 1) - 1.0);
-        std::fill_n(alpha.Row(row), alpha.Width(), static_cast<std::uint8_t>(180 * v));
-    }
-    alpha.SetFull(false);
+    FadeTowardsLongEdges(layer.Image.Alpha(), 180);
     layer.PosY = y;
     layer.Opacity = 0.8;
     layer.Name = "Ribbon";
 }
 
 void Ornament(Layer& layer) {
-    constexpr int kSize = 600;
-    layer.Image.Allocate(kSize, kSize, PixelFormat::pf24RGB);
-    layer.Image.Fill({214, 178, 96});
-    AlphaChannel& alpha = layer.Image.Alpha();
-    for (int row = 0; row < kSize; ++row) {
-        for (int col = 0; col < kSize; ++col) {
-            const double r = std::hypot(col - kSize / 2.0, row - kSize / 2.0) / (kSize / 2.0);
-            alpha.Row(row)[col] = static_cast<std::uint8_t>(230 * std::max(0.0, 1.0 - std::abs(r - 0.75) / 0.12));
-        }
-    }
-    alpha.SetFull(false);
+    PaintRingOrnament(layer, 600);
     layer.PosX = kDemoPageWidth - 640;
     layer.PosY = kDemoPageHeight - 640;
     layer.Opacity = 0.9;
-    layer.Name = "Ornament";
 }
 
 void Frame(Layer& layer, const Box& box, int number, Noise& noise) {
@@ -104,19 +70,9 @@ void Frame(Layer& layer, const Box& box, int number, Noise& noise) {
 
 // Opaque inside, falling to 0 over the outer 24 pixels.
 void Mask(Layer& layer, const Box& box) {
-    constexpr int kFeather = 24;
-    layer.Image.Allocate(box.w, box.h, PixelFormat::pf8g);
-    for (int y = 0; y < box.h; ++y) {
-        std::uint8_t* row = layer.Image.Row(y);
-        for (int x = 0; x < box.w; ++x) {
-            const int edge = std::min({x, y, box.w - 1 - x, box.h - 1 - y});
-            row[x] = static_cast<std::uint8_t>(edge >= kFeather ? 255 : edge * 255 / kFeather);
-        }
-    }
+    PaintFeatherMask(layer, box.w, box.h, 24);
     layer.PosX = box.x;
     layer.PosY = box.y;
-    layer.IsMask = true;
-    layer.Visible = false;
 }
 
 }  // namespace
@@ -163,4 +119,4 @@ std::uint64_t RawPlaneBytes(const LayeredDocument& document) {
     return bytes;
 }
 
-}  // namespace pfg::cli
+}  // namespace pfg::demo

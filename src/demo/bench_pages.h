@@ -6,7 +6,7 @@
 
 #include "document/layered_document.h"
 
-namespace pfg::cli {
+namespace pfg::demo {
 
 // The benchmark album page: the demo page size with ten content layers (a
 // noisy paper background, two translucent ribbons, six photo frames with a
@@ -25,4 +25,4 @@ std::string BenchPageName(int number);
 // transparency (every layer has one once saved) and masks.
 std::uint64_t RawPlaneBytes(const LayeredDocument& document);
 
-}  // namespace pfg::cli
+}  // namespace pfg::demo

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace pfg::cli {
+namespace pfg::demo {
 
 namespace {
 std::uint8_t ToByte(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0) + 0.5); }
@@ -50,4 +50,4 @@ double Uniform(RandomSource& random, double lo, double hi) {
     return lo + (hi - lo) * random.Draw(kSteps) / double(kSteps);
 }
 
-}  // namespace pfg::cli
+}  // namespace pfg::demo

@@ -5,7 +5,7 @@
 #include "batch/random_source.h"
 #include "document/layer_image.h"
 
-namespace pfg::cli {
+namespace pfg::demo {
 
 // Colour in 0..255 per channel, kept in double while shapes are blended.
 struct DemoColor {
@@ -29,4 +29,4 @@ void BlendSoftDisc(LayerImage& image, double cx, double cy, double rx, double ry
 // Uniform double in [lo, hi) from the demo's seeded generator.
 double Uniform(RandomSource& random, double lo, double hi);
 
-}  // namespace pfg::cli
+}  // namespace pfg::demo

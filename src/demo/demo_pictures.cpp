@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "demo/demo_canvas.h"
+#include "demo/noise.h"
 
-namespace pfg::cli {
+namespace pfg::demo {
 
 namespace {
 
@@ -146,4 +147,13 @@ LayerImage DrawDemoBackground(int widthPx, int heightPx, std::uint64_t seed) {
     return image;
 }
 
-}  // namespace pfg::cli
+LayerImage Grained(LayerImage image, std::uint64_t seed) {
+    Noise noise(seed);
+    for (std::uint8_t& byte : image.Pixels()) {
+        const int v = byte + noise.Next(6);
+        byte = static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+    }
+    return image;
+}
+
+}  // namespace pfg::demo

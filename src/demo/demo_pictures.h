@@ -4,7 +4,7 @@
 
 #include "document/layer_image.h"
 
-namespace pfg::cli {
+namespace pfg::demo {
 
 // A landscape scene (sky, sun, clouds, rolling hills, trees) drawn from the
 // seed, so that previews look like photo pages. Cheap: a few passes per pixel.
@@ -13,4 +13,8 @@ LayerImage DrawDemoPhoto(int widthPx, int heightPx, std::uint64_t seed);
 // A soft pastel gradient with blurred discs, for spread backgrounds.
 LayerImage DrawDemoBackground(int widthPx, int heightPx, std::uint64_t seed);
 
-}  // namespace pfg::cli
+// Sensor grain of +-6 levels on every byte: the drawn scenes are smooth, and
+// a smooth JPEG decodes much faster than a camera's file of the same size.
+LayerImage Grained(LayerImage image, std::uint64_t seed);
+
+}  // namespace pfg::demo

@@ -6,8 +6,9 @@
 #include <memory>
 
 #include "demo/demo_canvas.h"
+#include "demo/page_layers.h"
 
-namespace pfg::cli {
+namespace pfg::demo {
 
 namespace {
 
@@ -24,11 +25,6 @@ struct PageMetrics {
 PageMetrics Metrics(int divisor) {
     return {kDemoPageWidth / divisor, kDemoPageHeight / divisor, 220 / divisor,
             420 / divisor, 460 / divisor, std::max(2, 24 / divisor)};
-}
-
-Layer& AddLayer(LayeredDocument& document) {
-    document.LayersInsert(document.LayersCount(), std::make_unique<Layer>());
-    return document.Layers(document.LayersCount() - 1);
 }
 
 // The page's paper. On a spread-wide canvas (spreadWidth > page width) a left
@@ -55,12 +51,7 @@ void Ribbon(Layer& layer, const PageMetrics& page, const DemoColor& colour, int 
     layer.Image.Allocate(page.width, page.ribbonHeight, PixelFormat::pf24RGB);
     layer.Image.Fill({static_cast<std::uint8_t>(colour.r), static_cast<std::uint8_t>(colour.g),
                       static_cast<std::uint8_t>(colour.b)});
-    AlphaChannel& alpha = layer.Image.Alpha();
-    for (int row = 0; row < alpha.Height(); ++row) {
-        const double v = 1.0 - std::abs(2.0 * row / (alpha.Height() - 1) - 1.0);
-        std::fill_n(alpha.Row(row), alpha.Width(), static_cast<std::uint8_t>(170 * v));
-    }
-    alpha.SetFull(false);
+    FadeTowardsLongEdges(layer.Image.Alpha(), 170);
     layer.PosX = offsetX;
     layer.PosY = y;
     layer.Opacity = 0.8;
@@ -69,23 +60,11 @@ void Ribbon(Layer& layer, const PageMetrics& page, const DemoColor& colour, int 
 
 // A ring ornament in a corner, opaque at its middle radius and fading out.
 void Ornament(Layer& layer, const PageMetrics& page, int offsetX) {
-    const int size = page.ornamentSize;
-    layer.Image.Allocate(size, size, PixelFormat::pf24RGB);
-    layer.Image.Fill({214, 178, 96});
-    AlphaChannel& alpha = layer.Image.Alpha();
-    for (int row = 0; row < size; ++row) {
-        for (int col = 0; col < size; ++col) {
-            const double r = std::hypot(col - size / 2.0, row - size / 2.0) / (size / 2.0);
-            const double ring = std::max(0.0, 1.0 - std::abs(r - 0.75) / 0.12);
-            alpha.Row(row)[col] = static_cast<std::uint8_t>(230 * ring);
-        }
-    }
-    alpha.SetFull(false);
+    PaintRingOrnament(layer, page.ornamentSize);
     // Inside the page: the saved canvas covers every layer.
     layer.PosX = offsetX + page.width - page.ornamentInset;
     layer.PosY = page.height - page.ornamentInset;
     layer.Opacity = 0.9;
-    layer.Name = "Ornament";
 }
 
 // A grey placeholder with a diagonal cross, as designers leave in empty frames.
@@ -109,18 +88,9 @@ void FrameLayer(Layer& layer, const DemoFrame& frame, int number, int offsetX) {
 
 // Full inside, falling linearly to 0 over the last featherPx pixels of each edge.
 void SoftMask(Layer& layer, const DemoFrame& frame, int featherPx, int offsetX) {
-    layer.Image.Allocate(frame.w, frame.h, PixelFormat::pf8g);
-    for (int y = 0; y < frame.h; ++y) {
-        std::uint8_t* row = layer.Image.Row(y);
-        for (int x = 0; x < frame.w; ++x) {
-            const int edge = std::min({x, y, frame.w - 1 - x, frame.h - 1 - y});
-            row[x] = static_cast<std::uint8_t>(edge >= featherPx ? 255 : edge * 255 / featherPx);
-        }
-    }
+    PaintFeatherMask(layer, frame.w, frame.h, featherPx);
     layer.PosX = offsetX + frame.x;
     layer.PosY = frame.y;
-    layer.IsMask = true;
-    layer.Visible = false;
 }
 
 }  // namespace
@@ -190,4 +160,4 @@ LayeredDocument BuildDemoTemplate(const DemoTemplate& layout, std::uint64_t seed
     return document;
 }
 
-}  // namespace pfg::cli
+}  // namespace pfg::demo

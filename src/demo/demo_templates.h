@@ -7,7 +7,7 @@
 #include "document/layered_document.h"
 #include "preparation/tag_placeholders.h"
 
-namespace pfg::cli {
+namespace pfg::demo {
 
 constexpr int kDemoPageWidth = 2480;   // A5 landscape at 300 dpi
 constexpr int kDemoPageHeight = 1748;
@@ -44,4 +44,4 @@ std::string DemoTemplateName(const DemoTemplate& layout);
 LayeredDocument BuildDemoTemplate(const DemoTemplate& layout, std::uint64_t seed, int divisor = 1,
                                   bool spreadWide = false);
 
-}  // namespace pfg::cli
+}  // namespace pfg::demo
