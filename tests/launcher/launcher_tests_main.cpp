@@ -2,10 +2,18 @@
 
 #include <QApplication>
 
+#include "support/qt_suites.h"
+
+namespace {
+
+constexpr pfg::test::QtSuite kSuites[] = {
+    {"ScriptClick", RunScriptClickTests},
+    {"FrmHomeLayout", RunFrmHomeLayoutTests},
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    int failures = 0;
-    failures += RunScriptClickTests(argc, argv);
-    failures += RunFrmHomeLayoutTests(argc, argv);
-    return failures == 0 ? 0 : 1;
+    return pfg::test::RunQtSuites(kSuites, argc, argv);
 }
