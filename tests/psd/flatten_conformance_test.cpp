@@ -4,13 +4,13 @@
 // scripts/psd-conformance measures psd-tools' renderer beside it.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,12 +51,19 @@ std::vector<std::string> Cells(const std::string& line) {
 
 // The manifest's documents written by Photoshop, with layers and a composite
 // their version resource does not call a placeholder.
+// "| 12 | `name.psd` | ...": a table row of one document.
+bool IsDocumentRow(const std::string& line) {
+    if (line.rfind("| ", 0) != 0) return false;
+    std::size_t at = 2;
+    while (at < line.size() && std::isdigit(static_cast<unsigned char>(line[at]))) ++at;
+    return at > 2 && line.compare(at, 4, " | `") == 0;
+}
+
 std::vector<std::string> ChosenDocuments(const fs::path& manifest) {
     std::ifstream in(manifest);
     std::vector<std::string> chosen;
-    const std::regex row(R"(^\| \d+ \| `)");
     for (std::string line; std::getline(in, line);) {
-        if (!std::regex_search(line, row)) continue;
+        if (!IsDocumentRow(line)) continue;
         const std::vector<std::string> c = Cells(line);
         if (c.size() < 15) continue;
         const std::string name = c[1].substr(1, c[1].size() - 2);
