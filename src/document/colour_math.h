@@ -11,6 +11,7 @@ namespace pfg {
 constexpr std::uint8_t Luminance(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return static_cast<std::uint8_t>((red * 299 + green * 587 + blue * 114 + 500) / 1000);
 }
+constexpr std::uint8_t Luminance(RgbColor c) { return Luminance(c.red, c.green, c.blue); }
 
 // CMYK bytes as a PSD (and an Adobe JPEG) stores them: 255 means no ink, so the
 // stored byte is 255 - ink and each colour is its stored byte scaled by black's.

@@ -1,8 +1,10 @@
 #include "document/layer_image.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
+#include "document/colour_math.h"
 #include "io/error.h"
 
 namespace pfg {
@@ -61,53 +63,31 @@ AlphaChannel& LayerImage::Alpha() {
     return *alpha_;
 }
 
-namespace {
-
-std::uint8_t Luminance(RgbColor c) {
-    return static_cast<std::uint8_t>((c.red * 299 + c.green * 587 + c.blue * 114 + 500) / 1000);
-}
-
-}  // namespace
-
 void LayerImage::Fill(RgbColor color) {
-    const std::uint8_t grey = Luminance(color);
-    std::vector<std::uint8_t> pixel;
+    std::array<std::uint8_t, 8> pixel{};
     switch (format_) {
-        case PixelFormat::pf1g: {
-            std::fill(pixels_.begin(), pixels_.end(), grey >= 128 ? 0xFF : 0x00);
+        case PixelFormat::pf1g:
+            // Whole bytes, the padding bits at a row's end included.
+            std::fill(pixels_.begin(), pixels_.end(), Luminance(color) >= 128 ? 0xFF : 0x00);
             return;
-        }
         case PixelFormat::pf8p:
+            // The colour itself, as palette entry 0, rather than its nearest in the fixed palette.
             palette_[0] = color;
-            pixel = {0};
-            break;
-        case PixelFormat::pf8g: pixel = {grey}; break;
-        case PixelFormat::pf16g: {
-            const std::uint16_t v = static_cast<std::uint16_t>(grey * 257);
-            pixel.resize(2);
-            std::copy_n(reinterpret_cast<const std::uint8_t*>(&v), 2, pixel.begin());
-            break;
-        }
-        case PixelFormat::pf24RGB: pixel = {color.blue, color.green, color.red}; break;
-        case PixelFormat::pfCMYK:
-            // Stored as the file does: 255 means no ink, so the naive ink 255 - r is stored as r.
-            pixel = {color.red, color.green, color.blue, 255};
-            break;
-        case PixelFormat::pf48RGB: {
-            const std::uint16_t v[3] = {static_cast<std::uint16_t>(color.red * 257),
-                                        static_cast<std::uint16_t>(color.green * 257),
-                                        static_cast<std::uint16_t>(color.blue * 257)};
-            pixel.resize(6);
-            std::copy_n(reinterpret_cast<const std::uint8_t*>(v), 6, pixel.begin());
-            break;
-        }
+            std::fill(pixels_.begin(), pixels_.end(), 0);
+            return;
         case PixelFormat::pfCIELab:
-            pixel = {grey, 0, 0};  // neutral: a and b are 0
+            // A neutral at the colour's grey level: a and b are 0.
+            pixel[0] = Luminance(color);
             break;
+        default: {
+            const std::uint8_t bgr[3] = {color.blue, color.green, color.red};
+            FormatInfo(format_).rowFromBgr(bgr, 1, pixel.data());
+        }
     }
+    const std::size_t pixelBytes = static_cast<std::size_t>(BitsPerPixel(format_)) / 8;
     for (int y = 0; y < height_; ++y) {
         std::uint8_t* row = Row(y);
-        for (int x = 0; x < width_; ++x) std::copy(pixel.begin(), pixel.end(), row + x * pixel.size());
+        for (int x = 0; x < width_; ++x) std::copy_n(pixel.begin(), pixelBytes, row + x * pixelBytes);
     }
 }
 

@@ -8,30 +8,16 @@
 namespace pfg {
 namespace {
 
-// The stored CMYK of an RGB colour without black generation: each stored
-// byte is the colour's own channel, so the round trip is exact.
-void BgrToCmyk(const std::uint8_t* bgr, std::uint8_t* cmyk) {
-    cmyk[0] = bgr[2];
-    cmyk[1] = bgr[1];
-    cmyk[2] = bgr[0];
-    cmyk[3] = 255;
-}
-
-void BgrToLab(const std::uint8_t* bgr, std::uint8_t* lab) {
-    std::int8_t a = 0;
-    std::int8_t b = 0;
-    RgbToLab(RgbColor{bgr[2], bgr[1], bgr[0]}, lab[0], a, b);
-    lab[1] = static_cast<std::uint8_t>(a + 128);
-    lab[2] = static_cast<std::uint8_t>(b + 128);
-}
-
 void BgrToSpace(const std::uint8_t* bgr, int count, DrawSpace space, std::uint8_t* out) {
+    if (space == DrawSpace::Cmyk) {
+        FormatInfo(PixelFormat::pfCMYK).rowFromBgr(bgr, count, out);
+        return;
+    }
+    // The space keeps a and b offset by 128 where pfCIELab keeps them signed.
+    FormatInfo(PixelFormat::pfCIELab).rowFromBgr(bgr, count, out);
     for (int i = 0; i < count; ++i) {
-        if (space == DrawSpace::Cmyk) {
-            BgrToCmyk(bgr + 3 * i, out + 4 * i);
-        } else {
-            BgrToLab(bgr + 3 * i, out + 3 * i);
-        }
+        out[3 * i + 1] ^= 0x80;
+        out[3 * i + 2] ^= 0x80;
     }
 }
 
@@ -85,14 +71,7 @@ const std::uint8_t* RowInSpace(const LayerImage& image, int y, int x0, int count
 void SpaceRowToBgr(const std::uint8_t* row, int count, DrawSpace space, std::uint8_t* bgr) {
     switch (space) {
         case DrawSpace::Rgb: std::memcpy(bgr, row, static_cast<std::size_t>(count) * 3); return;
-        case DrawSpace::Cmyk:
-            for (int i = 0; i < count; ++i) {
-                const std::uint8_t* p = row + 4 * i;
-                bgr[3 * i] = ScaleByBlack(p[2], p[3]);
-                bgr[3 * i + 1] = ScaleByBlack(p[1], p[3]);
-                bgr[3 * i + 2] = ScaleByBlack(p[0], p[3]);
-            }
-            return;
+        case DrawSpace::Cmyk: FormatInfo(PixelFormat::pfCMYK).rowToBgr(row, count, nullptr, bgr); return;
         case DrawSpace::Lab:
             for (int i = 0; i < count; ++i) {
                 const std::uint8_t* p = row + 3 * i;

@@ -85,11 +85,11 @@ void PsdStoreColourRow(const PsdPixelMapping& m, int c, std::span<const std::uin
             break;
         case Kind::Rgb:
             if (m.format == PixelFormat::pf48RGB) {
-                for (std::size_t x = 0; x < w; ++x) StoreNative16(row + 6 * x + 2 * c, &stored[2 * x]);
-            } else if (sb == 1) {  // pf24RGB keeps blue, green, red
-                ScatterThirds(stored.data(), w, row + 2 - c);
+                for (std::size_t x = 0; x < w; ++x) StoreNative16(row + 6 * x + 2 * ChannelAt(m.format, c), &stored[2 * x]);
+            } else if (sb == 1) {
+                ScatterThirds(stored.data(), w, row + ChannelAt(m.format, c));
             } else {
-                for (std::size_t x = 0; x < w; ++x) row[3 * x + 2 - c] = stored[x * sb];
+                for (std::size_t x = 0; x < w; ++x) row[3 * x + ChannelAt(m.format, c)] = stored[x * sb];
             }
             break;
         case Kind::Cmyk:

@@ -70,7 +70,7 @@ void PsdBuildColorRow(const LayerImage& image, int channel, int y, std::span<std
             return;
         case PixelFormat::pf8p:
         case PixelFormat::pf8g: CopySamples8<1>(row, w, 0, out); return;
-        case PixelFormat::pf24RGB: CopySamples8<3>(row, w, 2 - channel, out); return;
+        case PixelFormat::pf24RGB: CopySamples8<3>(row, w, ChannelAt(image.Format(), channel), out); return;
         case PixelFormat::pfCMYK: CopySamples8<4>(row, w, channel, out); return;
         case PixelFormat::pfCIELab:
             CopySamples8<3>(row, w, channel, out);
@@ -79,7 +79,7 @@ void PsdBuildColorRow(const LayerImage& image, int channel, int y, std::span<std
             }
             return;
         case PixelFormat::pf16g: CopySamples16(row, w, 1, 0, out); return;
-        case PixelFormat::pf48RGB: CopySamples16(row, w, 3, channel, out); return;
+        case PixelFormat::pf48RGB: CopySamples16(row, w, 3, ChannelAt(image.Format(), channel), out); return;
     }
 }
 

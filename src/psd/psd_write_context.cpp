@@ -7,17 +7,20 @@
 namespace pfg {
 
 PsdDocumentFormat PsdFormatOf(PixelFormat merged) {
-    switch (merged) {
-        case PixelFormat::pf1g: return {0, 1, 1};
-        case PixelFormat::pf8p: return {2, 1, 8};
-        case PixelFormat::pf8g: return {1, 1, 8};
-        case PixelFormat::pf16g: return {1, 1, 16};
-        case PixelFormat::pf24RGB: return {3, 3, 8};
-        case PixelFormat::pf48RGB: return {3, 3, 16};
-        case PixelFormat::pfCMYK: return {4, 4, 8};
-        case PixelFormat::pfCIELab: return {9, 3, 8};
-    }
-    throw Error(ErrorKind::Internal, "unknown pixel format of the merged image");
+    const std::uint16_t mode = [merged]() -> std::uint16_t {
+        switch (merged) {
+            case PixelFormat::pf1g: return 0;
+            case PixelFormat::pf8p: return 2;
+            case PixelFormat::pf8g:
+            case PixelFormat::pf16g: return 1;
+            case PixelFormat::pf24RGB:
+            case PixelFormat::pf48RGB: return 3;
+            case PixelFormat::pfCMYK: return 4;
+            case PixelFormat::pfCIELab: return 9;
+        }
+        throw Error(ErrorKind::Internal, "unknown pixel format of the merged image");
+    }();
+    return {mode, ChannelCount(merged), BitsPerChannel(merged)};
 }
 
 void PatchLength(OutputStream& stream, std::uint64_t fieldPosition, std::uint64_t length, int widthBytes,
