@@ -3,6 +3,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "io/path_text.h"
 #include "studio/studio_folder.h"
 
 namespace pfg::cli {
@@ -21,7 +22,7 @@ std::optional<std::filesystem::path> BatchStudioFolder(const BatchCommand& comma
     const std::filesystem::path folder = studio::FindStudioFolder();
     std::error_code ec;
     if (std::filesystem::is_directory(folder / "Photos", ec)) return folder;
-    std::cerr << "plateforge-cli " << command.name << ": no Photos folder in " << folder.string()
+    std::cerr << "plateforge-cli " << command.name << ": no Photos folder in " << PathToUtf8(folder)
               << ", the studio folder found by default; give --install-dir DIR, the folder that holds\n"
               << command.studioHolds << "\n";
     return std::nullopt;
