@@ -9,8 +9,8 @@
 #include <cmath>
 #include <memory>
 
-#include "imaging/core_count.h"
 #include "imaging/layer_drawing.h"
+#include "io/core_count.h"
 
 namespace pfg {
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "imaging/core_count.h"
+#include "io/core_count.h"
 
 namespace pfg {
 

@@ -8,10 +8,10 @@
 
 #include "cli/cli_command.h"
 #include "document/layered_document.h"
-#include "imaging/core_count.h"
 #include "imaging/layers_merge_all.h"
 #include "imaging/png_codec.h"
 #include "imaging/preview_jpeg.h"
+#include "io/core_count.h"
 #include "psd/psd_loader.h"
 
 namespace pfg::cli {

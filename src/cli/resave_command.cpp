@@ -4,7 +4,7 @@
 
 #include "cli/cli_command.h"
 #include "document/layered_document.h"
-#include "imaging/core_count.h"
+#include "io/core_count.h"
 #include "psd/psd_loader.h"
 #include "psd/psd_saver.h"
 

@@ -1,4 +1,4 @@
-#include "imaging/core_count.h"
+#include "io/core_count.h"
 
 #include <thread>
 
