@@ -15,6 +15,7 @@
 #include "imaging/preview_jpeg.h"
 #include "io/core_count.h"
 #include "io/error.h"
+#include "preparation/frame_pixels_reload.h"
 #include "preparation/prepare_hooks_recorder.h"
 #include "preparation/preview_paths.h"
 #include "preparation/sample_photos.h"
@@ -181,7 +182,10 @@ private:
         DamageLog damage{damage_, {}};
         const bool placed = Guarded(report, [&] {
             PlaceSamplePhotos(document, portrait_, landscape_, PhotoFilter::NearestNeighbour, random, damage,
-                              [&hooks] { hooks.ProcessMessages(); }, PageThreads());
+                              [&hooks] { hooks.ProcessMessages(); }, PageThreads(),
+                              [&path](LayeredDocument& page, const std::vector<int>& frames) {
+                                  ReloadLayerPixels(page, path, frames);
+                              });
         });
         result.photos = std::move(damage.met);
         if (!placed) return;

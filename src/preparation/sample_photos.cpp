@@ -36,39 +36,38 @@ int ScaledSide(int other, int target, int fitted, const std::filesystem::path& f
     return scaled < 1 ? 1 : static_cast<int>(scaled);
 }
 
-// The size a photo of w x h pixels takes in the frame: the frame's side, the
-// other side in proportion.
-FitSize FrameFit(const Layer& frame, FitSide side, const std::filesystem::path& file) {
-    const int target = side == FitSide::Width ? frame.Width() : frame.Height();
+// The size a photo of w x h pixels takes in a frame whose fitted side is
+// `target` pixels: that side, the other side in proportion.
+FitSize FrameFit(int target, FitSide side, const std::filesystem::path& file) {
     return [target, side, file](int w, int h) {
         return side == FitSide::Width ? std::pair{target, ScaledSide(h, target, w, file)}
                                       : std::pair{ScaledSide(w, target, h, file), target};
     };
 }
 
-bool HasPixels(const Layer& frame, FitSide side) {
-    return (side == FitSide::Width ? frame.Width() : frame.Height()) >= 1;
-}
-
 using PhotoDecode = std::function<LayerImage()>;
 
-PhotoDecode DecodeFor(const Layer& frame, const std::filesystem::path& file, FitSide side, PhotoFilter filter) {
-    return [fit = FrameFit(frame, side, file), file, filter] {
+PhotoDecode DecodeFor(int target, const std::filesystem::path& file, FitSide side, PhotoFilter filter) {
+    return [fit = FrameFit(target, side, file), file, filter] {
         // Decoded straight to the frame's size: a six-megapixel photo never sits
         // in memory whole next to the template.
         return LoadPictureFitted(file, AllPictureFormats(), fit, filter);
     };
 }
 
-// Places the photo that decode gives; false, with the photo noted in
-// `damage`, when it cannot be decoded.
-bool PlacePhoto(Layer& frame, const std::filesystem::path& file, FitSide side, DamageLog& damage,
-                const PhotoDecode& decode) {
-    if (damage.Known(file)) return false;
+// What placing a photo did to its frame.
+enum class Placed { Damaged, Kept, Replaced };
+
+// Places the photo that decode gives into a frame whose fitted side is
+// `target` pixels; Damaged, with the photo noted in `damage`, when it cannot
+// be decoded.
+Placed PlacePhoto(Layer& frame, int target, const std::filesystem::path& file, DamageLog& damage,
+                  const PhotoDecode& decode) {
+    if (damage.Known(file)) return Placed::Damaged;
     const int posX = frame.PosX;
     const int posY = frame.PosY;
     // A frame without pixels takes nothing, so its photo is not even read.
-    if (!HasPixels(frame, side)) return true;
+    if (target < 1) return Placed::Kept;
     Layer photo;
     try {
         photo.Image = decode();
@@ -76,10 +75,10 @@ bool PlacePhoto(Layer& frame, const std::filesystem::path& file, FitSide side, D
         throw;
     } catch (const std::exception& e) {
         damage.Found(file, kDamagedPhotoLead, e.what());
-        return false;
+        return Placed::Damaged;
     }
     // A file that decodes to nothing leaves the frame as it was: still a valid layer.
-    if (photo.Image.IsEmpty()) return true;
+    if (photo.Image.IsEmpty()) return Placed::Kept;
     // The photo takes the frame's place in the stack: how the frame meets the
     // layers below it (blend mode, clipping, enclosing folders) stays, and so
     // does its vector mask, which now shapes the photo. Its pixels are moved,
@@ -98,7 +97,7 @@ bool PlacePhoto(Layer& frame, const std::filesystem::path& file, FitSide side, D
     frame.Clipped = clipped;
     frame.Groups = std::move(groups);
     frame.Vector = std::move(vector);
-    return true;
+    return Placed::Replaced;
 }
 
 // A frame and the photo the random draws gave it.
@@ -107,6 +106,7 @@ struct Placement {
     const SamplePhotoList* list = nullptr;
     std::size_t index = 0;
     FitSide side = FitSide::Width;
+    int target = 0;  // the frame's fitted side, known before its pixels may go
 };
 
 int DrawFrom(const SamplePhotoList& list, RandomSource& random) {
@@ -123,7 +123,8 @@ int DrawFrom(const SamplePhotoList& list, RandomSource& random) {
 
 void PlaceSamplePhotos(LayeredDocument& document, const SamplePhotoList& portrait,
                        const SamplePhotoList& landscape, PhotoFilter filter, RandomSource& random,
-                       DamageLog& damage, const std::function<void()>& pump, int threads) {
+                       DamageLog& damage, const std::function<void()>& pump, int threads,
+                       const FramePixelsReload& reload) {
     // Placing a photo changes only its own frame, so every frame and its
     // first photo are known before any is placed, and those photos can be
     // decoded ahead while earlier ones are placed.
@@ -137,32 +138,44 @@ void PlaceSamplePhotos(LayeredDocument& document, const SamplePhotoList& portrai
         const int percent = OpacityPercent(layer);
         if (layer.IsMask || !layer.Visible) continue;
         if (percent == LandscapeMarker && landscapeIndex >= 0) {
-            placements.push_back({i, &landscape, static_cast<std::size_t>(landscapeIndex), FitSide::Width});
+            placements.push_back({i, &landscape, static_cast<std::size_t>(landscapeIndex), FitSide::Width,
+                                  layer.Width()});
         } else if (percent == PortraitMarker && portraitIndex >= 0) {
-            placements.push_back({i, &portrait, static_cast<std::size_t>(portraitIndex), FitSide::Height});
+            placements.push_back({i, &portrait, static_cast<std::size_t>(portraitIndex), FitSide::Height,
+                                  layer.Height()});
         }
     }
     const auto fileOf = [](const Placement& p, std::size_t k) { return p.list->folder / p.list->names[k]; };
     std::vector<PhotoDecode> decodes;
     for (const Placement& p : placements) {
-        const Layer& frame = document.Layers(p.layer);
         const std::filesystem::path file = fileOf(p, p.index);
         // A photo that will not be read is not decoded ahead either.
-        const bool read = !damage.Known(file) && HasPixels(frame, p.side);
-        decodes.push_back(read ? DecodeFor(frame, file, p.side, filter) : PhotoDecode{});
+        const bool read = !damage.Known(file) && p.target >= 1;
+        decodes.push_back(read ? DecodeFor(p.target, file, p.side, filter) : PhotoDecode{});
+        // The frame's pixels are read by nothing once its photo comes: they
+        // go before any photo is decoded, so that photos never sit in memory
+        // beside the frames they replace.
+        if (read && reload) document.Layers(p.layer).Image = LayerImage();
     }
+    std::vector<int> unfilled;
     PhotoPrefetch prefetch(std::move(decodes), threads);
     for (std::size_t n = 0; n < placements.size(); ++n) {
         const Placement& p = placements[n];
         Layer& frame = document.Layers(p.layer);
+        bool replaced = false;
         const auto place = [&](std::size_t k) {
             const std::filesystem::path file = fileOf(p, k);
-            if (k == p.index) return PlacePhoto(frame, file, p.side, damage, [&] { return prefetch.Take(n); });
-            return PlacePhoto(frame, file, p.side, damage, DecodeFor(frame, file, p.side, filter));
+            const Placed placed =
+                k == p.index ? PlacePhoto(frame, p.target, file, damage, [&] { return prefetch.Take(n); })
+                             : PlacePhoto(frame, p.target, file, damage, DecodeFor(p.target, file, p.side, filter));
+            replaced = placed == Placed::Replaced;
+            return placed != Placed::Damaged;
         };
         if (!place(p.index)) DrawAgain(p.list->names.size(), p.index, static_cast<std::uint64_t>(p.layer), place);
+        if (!replaced && frame.Image.IsEmpty() && p.target >= 1) unfilled.push_back(p.layer);
         if (pump) pump();
     }
+    if (!unfilled.empty()) reload(document, unfilled);
 }
 
 }  // namespace pfg

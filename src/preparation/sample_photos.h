@@ -21,6 +21,10 @@ struct SamplePhotoList {
 
 using PhotoFilter = ResampleFilter;
 
+// Gives the listed layers of document their pixels again, as the file the
+// document was loaded from holds them.
+using FramePixelsReload = std::function<void(LayeredDocument& document, const std::vector<int>& layers)>;
+
 // The lead of the message about a photo that cannot be decoded.
 constexpr char kDamagedPhotoLead[] = "Cannot read sample photo:";
 
@@ -32,8 +36,11 @@ constexpr char kDamagedPhotoLead[] = "Cannot read sample photo:";
 // list decodes, the frame keeps its own pixels. Out of memory still raises.
 // With threads > 1 the photos are decoded that many at a time, ahead of their
 // placing; the page and the damage reported are the same as with one.
+// With reload, the frames let go of their pixels before the photos are
+// decoded, and a frame left without a photo gets its own back through reload.
 void PlaceSamplePhotos(LayeredDocument& document, const SamplePhotoList& portrait,
                        const SamplePhotoList& landscape, PhotoFilter filter, RandomSource& random,
-                       DamageLog& damage, const std::function<void()>& pump = {}, int threads = 1);
+                       DamageLog& damage, const std::function<void()>& pump = {}, int threads = 1,
+                       const FramePixelsReload& reload = {});
 
 }  // namespace pfg

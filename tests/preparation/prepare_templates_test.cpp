@@ -254,6 +254,30 @@ TEST_F(PrepareBatch, EmptyPortraitFolderKeepsTemplatePixels) {
     EXPECT_LT(portrait.green, 80);  // the template's own red frame
 }
 
+// Frames let go of their pixels before the photos are decoded; a frame whose
+// every photo is damaged gets its own back from the template, with one page
+// at a time (on every core) and with pages in parallel.
+TEST_F(PrepareBatch, FrameWithOnlyDamagedPhotosKeepsTemplatePixels) {
+    std::filesystem::remove(dir_ / "Photos/Landscape/l1.jpg");
+    WriteAll(dir_ / "Photos/Landscape/l2.jpg", {'n', 'o', 't', 'j', 'p', 'g'});
+    for (int jobs : {1, 2}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        WriteTemplate(dir_ / "src/a.psd", {{0, 0, 20, 12}, {30, 0, 12, 20}});
+        const BatchTally tally = Run({"a.psd"}, {}, jobs);
+        EXPECT_EQ(tally.done, 1u);
+        EXPECT_EQ(tally.end, BatchEnd::Completed);
+        const LayerImage preview = LoadPicture(Preview("1_1", "a.jpg"));
+        auto pixel = [&](int x, int y) {
+            const std::uint8_t* p = preview.Row(y) + 3 * x;
+            return RgbColor{p[2], p[1], p[0]};
+        };
+        EXPECT_GT(pixel(5, 5).red, 180);  // the template's own red frame
+        EXPECT_LT(pixel(5, 5).green, 80);
+        EXPECT_LT(pixel(36, 10).red, 80);  // the blue sample photo
+        EXPECT_GT(pixel(36, 10).blue, 150);
+    }
+}
+
 // A CMYK page of 8 x 6: an opaque base of light cyan, and half over it a
 // layer of heavy black ink at half transparency. Blending the stored CMYK
 // bytes and converting once gives another colour than converting each layer

@@ -285,6 +285,31 @@ TEST_F(SamplePhotos, DamagedPhotoIsNotedAndTheFrameDrawsAgain) {
         EXPECT_EQ(PhotoIn(document.Layers(i)), -1);
         EXPECT_EQ(document.Layers(i).Name, "frame") << "a frame with nothing left keeps its own pixels";
     }
+
+    // With a reload, the frames' pixels go before any photo is decoded; those
+    // left without a photo are handed to the reload, the filled ones are not.
+    const SamplePhotoList good{folder, {"a.jpg"}};
+    LayeredDocument page = FramesDocument(3, 0.99);
+    for (int i = 0; i < 3; ++i) AddFrame(page, 8, 12, 0.98);
+    RandomSource pageRandom(5);
+    PictureDamage pageDamage;
+    DamageLog pageLog{pageDamage, {}};
+    std::vector<int> reloaded;
+    PlaceSamplePhotos(page, good, broken, PhotoFilter::NearestNeighbour, pageRandom, pageLog, {}, 2,
+                      [&](LayeredDocument& d, const std::vector<int>& layers) {
+                          for (int i : layers) {
+                              EXPECT_TRUE(d.Layers(i).Image.IsEmpty()) << i;
+                              d.Layers(i).Image.Allocate(12, 8, PixelFormat::pf24RGB);
+                          }
+                          reloaded = layers;
+                      });
+    std::vector<int> unfilled;
+    for (int i = 1; i < page.LayersCount(); ++i) {
+        EXPECT_FALSE(page.Layers(i).Image.IsEmpty()) << i;
+        if (page.Layers(i).Name == "frame") unfilled.push_back(i);
+    }
+    EXPECT_EQ(reloaded, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(unfilled, reloaded);
 }
 
 }  // namespace
