@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "imaging/vector_clones.h"
 #include "psd/psd_header.h"
+#include "psd/scatter_thirds.h"
 
 namespace pfg {
 namespace {
@@ -33,11 +33,6 @@ std::optional<PsdPixelMapping> Map16(int mode) {
         case kPsdLab: return PsdPixelMapping{Kind::Lab, PixelFormat::pfCIELab, 3, 3};
         default: return std::nullopt;
     }
-}
-
-// Into every third byte: one channel of a pf24RGB row, the reader's busiest loop.
-PFG_VECTOR_CLONES void ScatterThirds(const std::uint8_t* in, std::size_t count, std::uint8_t* out) {
-    for (std::size_t x = 0; x < count; ++x) out[3 * x] = in[x];
 }
 
 void StoreNative16(std::uint8_t* dst, const std::uint8_t* bigEndian) {
