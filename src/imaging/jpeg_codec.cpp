@@ -13,6 +13,7 @@
 #include "imaging/pixel_conversion.h"
 #include "imaging/resample.h"
 #include "imaging/resample_weights.h"
+#include "imaging/smoothed_ycc_420.h"
 #include "io/error.h"
 
 namespace pfg {
@@ -273,6 +274,35 @@ LayerImage DecodeJpegFitted(std::span<const std::uint8_t> data, std::string_view
     return image;
 }
 
+namespace {
+
+// The picture's rows through SmoothedYcc420, an iMCU row (16 picture rows)
+// at a time, each handed over once the rows it reads are drawn.
+void WriteSmoothedRows(Compressor& c, const LayerImage& source, const JpegEncodeOptions& options) {
+    constexpr std::string_view kName = "JPEG encoder";
+    const jpeg_component_info* comp = c.cinfo.comp_info;
+    const int lumaCols = static_cast<int>(comp[0].width_in_blocks) * DCTSIZE;
+    const int chromaCols = static_cast<int>(comp[1].width_in_blocks) * DCTSIZE;
+    SmoothedYcc420 ycc(source.Width(), source.Height(), c.cinfo.smoothing_factor, lumaCols, chromaCols,
+                       [&source](int y) { return source.Row(y); });
+    constexpr int kLumaRows = 2 * DCTSIZE;
+    std::vector<std::uint8_t> luma(static_cast<std::size_t>(lumaCols) * kLumaRows);
+    std::vector<std::uint8_t> chroma(static_cast<std::size_t>(chromaCols) * DCTSIZE * 2);
+    JSAMPROW rows[kLumaRows + 2 * DCTSIZE];
+    for (int r = 0; r < kLumaRows; ++r) rows[r] = luma.data() + static_cast<std::size_t>(r) * lumaCols;
+    for (int r = 0; r < 2 * DCTSIZE; ++r) {
+        rows[kLumaRows + r] = chroma.data() + static_cast<std::size_t>(r) * chromaCols;
+    }
+    JSAMPARRAY planes[3] = {rows, rows + kLumaRows, rows + kLumaRows + DCTSIZE};
+    for (int k = 0; c.cinfo.next_scanline < c.cinfo.image_height; ++k) {
+        if (options.awaitRows) options.awaitRows(ycc.RowsNeeded(k));
+        ycc.MakeRows(k, planes[0], planes[1], planes[2]);
+        JpegGuarded(c.errors, kName, [&] { jpeg_write_raw_data(&c.cinfo, planes, kLumaRows); });
+    }
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> EncodeJpeg(const LayerImage& image, const JpegEncodeOptions& options) {
     constexpr std::string_view kName = "JPEG encoder";
     if (image.IsEmpty()) {
@@ -304,6 +334,9 @@ std::vector<std::uint8_t> EncodeJpeg(const LayerImage& image, const JpegEncodeOp
     c.cinfo.in_color_space = JCS_EXT_BGR;
     JpegGuarded(c.errors, kName, [&] {
         ApplyEncodeSettings(c.cinfo, options);
+        // A smoothed 4:2:0 picture is converted and smoothed here, to the
+        // same samples, and handed over raw.
+        c.cinfo.raw_data_in = options.previewSampling && c.cinfo.smoothing_factor > 0 ? TRUE : FALSE;
         jpeg_start_compress(&c.cinfo, TRUE);
     });
     for (const JpegSegment& segment : segments) {
@@ -312,11 +345,15 @@ std::vector<std::uint8_t> EncodeJpeg(const LayerImage& image, const JpegEncodeOp
                               static_cast<unsigned int>(segment.data.size()));
         });
     }
-    for (int y = 0; y < source.Height(); ++y) {
-        if (options.awaitRows) options.awaitRows(y + 1);
-        // libjpeg only reads the rows it is given; its API just lacks const.
-        JSAMPROW row = const_cast<std::uint8_t*>(source.Row(y));
-        JpegGuarded(c.errors, kName, [&] { jpeg_write_scanlines(&c.cinfo, &row, 1); });
+    if (c.cinfo.raw_data_in) {
+        WriteSmoothedRows(c, source, options);
+    } else {
+        for (int y = 0; y < source.Height(); ++y) {
+            if (options.awaitRows) options.awaitRows(y + 1);
+            // libjpeg only reads the rows it is given; its API just lacks const.
+            JSAMPROW row = const_cast<std::uint8_t*>(source.Row(y));
+            JpegGuarded(c.errors, kName, [&] { jpeg_write_scanlines(&c.cinfo, &row, 1); });
+        }
     }
     JpegGuarded(c.errors, kName, [&] { jpeg_finish_compress(&c.cinfo); });
     return out;

@@ -113,17 +113,17 @@ Bytes EncodeRawJpeg(const RawJpeg& spec) {
         [&](int y) { return spec.samples.data() + static_cast<std::size_t>(y) * rowBytes; });
 }
 
-Bytes ReferencePreviewJpeg(const LayerImage& image) {
+Bytes ReferencePreviewJpeg(const LayerImage& image, int smoothing) {
     Bytes rgb(static_cast<std::size_t>(image.Width()) * 3);
     return Compress(
-        [](jpeg_compress_struct& cinfo) {
+        [smoothing](jpeg_compress_struct& cinfo) {
             jpeg_set_defaults(&cinfo);
             jpeg_set_colorspace(&cinfo, JCS_YCbCr);
             cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 2;
             cinfo.comp_info[1].h_samp_factor = cinfo.comp_info[1].v_samp_factor = 1;
             cinfo.comp_info[2].h_samp_factor = cinfo.comp_info[2].v_samp_factor = 1;
             jpeg_set_quality(&cinfo, 70, TRUE);
-            cinfo.smoothing_factor = 3;
+            cinfo.smoothing_factor = smoothing;
             cinfo.dct_method = JDCT_ISLOW;
             cinfo.optimize_coding = FALSE;
             cinfo.write_JFIF_header = TRUE;

@@ -52,8 +52,9 @@ struct RawJpeg {
 };
 Bytes EncodeRawJpeg(const RawJpeg& spec);
 
-// The preview settings, driven straight through libjpeg as the reference.
-Bytes ReferencePreviewJpeg(const LayerImage& rgb);
+// The preview settings, driven straight through libjpeg as the reference:
+// libjpeg converts and smooths the rows itself.
+Bytes ReferencePreviewJpeg(const LayerImage& rgb, int smoothing = 3);
 
 // Writes a PNG straight through libpng: rows already packed for the bit depth and colour type.
 struct RawPng {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "imaging_fixtures.h"
@@ -170,6 +171,38 @@ TEST(DecodeJpeg, CallersPixelBudgetIsHonoured) {
         FAIL() << "no error";
     } catch (const Error& e) {
         EXPECT_EQ(e.Kind(), ErrorKind::Limit);
+    }
+}
+
+// A smoothed 4:2:0 picture is converted and smoothed by our own loops and
+// handed to libjpeg raw: the file must be the one libjpeg writes when it does
+// both itself, at every size around the 16-pixel blocks (the edges repeat the
+// last pixel) and every strength of smoothing. The rows are asked for in order
+// before they are read, for a picture still being drawn.
+TEST(EncodeJpeg, SmoothedPreviewIsTheFileLibjpegWrites) {
+    const std::pair<int, int> sizes[] = {{1, 1}, {2, 3}, {3, 2}, {15, 17}, {16, 16}, {17, 33}, {33, 15}, {64, 48}, {130, 77}};
+    std::uint32_t seed = 12345;
+    for (const auto& [w, h] : sizes) {
+        LayerImage image(w, h, PixelFormat::pf24RGB);
+        for (auto& byte : image.Pixels()) {
+            seed = seed * 1103515245u + 12345u;
+            // Noise over a gradient: flat areas and sharp steps both.
+            byte = static_cast<std::uint8_t>(((seed >> 16) & 0x3F) + (&byte - image.Pixels().data()) % 190);
+        }
+        for (int smoothing : {1, 3, 50, 100}) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " smoothing " + std::to_string(smoothing));
+            JpegEncodeOptions options;
+            options.quality = 70;
+            options.smoothing = smoothing;
+            options.previewSampling = true;
+            options.writeJfifDensity = true;
+            std::vector<int> asked;
+            options.awaitRows = [&](int rows) { asked.push_back(rows); };
+            EXPECT_EQ(EncodeJpeg(image, options), test::ReferencePreviewJpeg(image, smoothing));
+            ASSERT_FALSE(asked.empty());
+            EXPECT_TRUE(std::is_sorted(asked.begin(), asked.end()));
+            EXPECT_EQ(asked.back(), h);
+        }
     }
 }
 
