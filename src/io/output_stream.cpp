@@ -33,8 +33,13 @@ void MemoryOutputStream::Write(std::span<const std::uint8_t> bytes) {
     if (end > data_.max_size()) {
         throw Error(ErrorKind::Limit, name_ + ": " + std::to_string(end) + " bytes do not fit in memory");
     }
-    if (end > data_.size()) data_.resize(static_cast<std::size_t>(end));
-    std::copy(bytes.begin(), bytes.end(), data_.begin() + static_cast<std::ptrdiff_t>(position_));
+    if (position_ == data_.size()) {
+        // Appending: no zeros written first only to be overwritten.
+        data_.insert(data_.end(), bytes.begin(), bytes.end());
+    } else {
+        if (end > data_.size()) data_.resize(static_cast<std::size_t>(end));
+        std::copy(bytes.begin(), bytes.end(), data_.begin() + static_cast<std::ptrdiff_t>(position_));
+    }
     position_ = end;
 }
 

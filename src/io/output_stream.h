@@ -34,6 +34,12 @@ public:
     void Flush() override {}
     const std::string& Name() const override { return name_; }
     const std::vector<std::uint8_t>& Data() const { return data_; }
+    // Empties the stream for reuse; the memory already touched stays with it.
+    void Clear() {
+        data_.clear();
+        position_ = 0;
+    }
+    void Reserve(std::size_t bytes) { data_.reserve(bytes); }
 
 private:
     std::string name_;

@@ -7,6 +7,7 @@
 
 #include "io/error.h"
 #include "psd/packbits_encode.h"
+#include "psd/psd_channel_block.h"
 #include "psd/psd_source_rows.h"
 #include "psd/psd_write_row.h"
 
@@ -21,65 +22,16 @@ void ReportChannel(const PsdChannelParams& params, bool perChannel, int channel,
     (*params.progress)(static_cast<int>(static_cast<std::int64_t>(channel) * 100 / channels));
 }
 
-// Runs one channel block: compression, reserved table, rows, length into the slot.
-template <typename BuildRow>
-void WriteBlock(const PsdChannelParams& params, PsdRowWriter& rows, int height, std::size_t rowBytes,
-                std::uint64_t slotPosition, BuildRow build) {
-    OutputStream& out = params.stream;
-    const std::uint64_t blockStart = out.Position();
-    WriteBE(out, kPackBits, 2);
-    rows.BeginTable(height, 1);
-    for (int y = 0; y < height; ++y) {
-        auto source = rows.SourceRow(rowBytes);
-        build(y, source);
-        PsdWriteRow(rows, source, y, 0);
-    }
-    rows.EndTable();
-    PatchLength(out, slotPosition, out.Size() - blockStart, params.large ? 8 : 4, "channel data");
-}
-
-void CheckMask(const LayerImage& mask) {
-    if (mask.Format() != PixelFormat::pf8g) {
-        throw Error(ErrorKind::Internal, std::string("user mask must be pf8g, not ") +
-                                             std::string(PixelFormatName(mask.Format())));
-    }
-}
-
-void CheckAlpha(const LayerImage& image) {
-    const AlphaChannel* alpha = image.AlphaOrNull();
-    if (alpha && (alpha->Width() != image.Width() || alpha->Height() != image.Height() ||
-                  alpha->Data().size() < static_cast<std::size_t>(alpha->Width()) * alpha->Height())) {
-        throw Error(ErrorKind::Internal, "transparency plane of " + std::to_string(alpha->Width()) + "x" +
-                                             std::to_string(alpha->Height()) + " does not match its image of " +
-                                             std::to_string(image.Width()) + "x" + std::to_string(image.Height()));
-    }
-}
-
 void WriteLayerChannels(const PsdChannelParams& params, const LayerImage& image, const LayerImage* mask,
                         const ChannelLengthSlots& slots, int layerIndex, bool progressPerChannel) {
-    CheckAlpha(image);
-    if (mask) CheckMask(*mask);
-    const std::size_t colorBytes = PsdColorRowBytes(image);
-    const std::size_t alphaBytes = image.HasAlpha() ? PsdAlphaRowBytes(image.Width(), params.depth) : 0;
-    const std::size_t maskBytes = mask ? static_cast<std::size_t>(mask->Width()) : 0;
-    PsdRowWriter rows(params.stream, params.large, std::max({colorBytes, alphaBytes, maskBytes}));
-    int slot = 0;
-    if (const AlphaChannel* alpha = image.AlphaOrNull()) {
-        WriteBlock(params, rows, image.Height(), alphaBytes, slots.At(layerIndex, slot++),
-                   [&](int y, std::span<std::uint8_t> out) { PsdBuildAlphaRow(*alpha, y, params.depth, out); });
-    }
+    const std::vector<PsdChannelBlock> blocks = PsdLayerChannelBlocks(image, mask, params.depth, slots, layerIndex);
+    PsdRowWriter rows(params.stream, params.large, PsdLongestRowBytes(blocks));
+    const int firstColor = image.HasAlpha() ? 1 : 0;
     const int channels = ChannelCount(image.Format());
-    for (int c = 0; c < channels; ++c) {
-        WriteBlock(params, rows, image.Height(), colorBytes, slots.At(layerIndex, slot++),
-                   [&](int y, std::span<std::uint8_t> out) { PsdBuildColorRow(image, c, y, out); });
-        ReportChannel(params, progressPerChannel, c, channels);
-    }
-    if (mask) {
-        // User masks stay 8-bit at every document depth; the reader reads them so.
-        WriteBlock(params, rows, mask->Height(), maskBytes, slots.At(layerIndex, slot++),
-                   [&](int y, std::span<std::uint8_t> out) {
-                       std::copy_n(mask->Row(y), out.size(), out.begin());
-                   });
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        PsdPatchBlockLength(params.stream, blocks[b], PsdPackChannelBlock(rows, blocks[b]), params.large);
+        const int c = static_cast<int>(b) - firstColor;
+        if (c >= 0 && c < channels) ReportChannel(params, progressPerChannel, c, channels);
     }
 }
 

@@ -1,9 +1,14 @@
 #include "psd/psd_write_layer_info.h"
 
+#include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "io/error.h"
 #include "psd/channel_length_slots.h"
+#include "psd/psd_blocks_ahead.h"
+#include "psd/psd_channel_block.h"
 #include "psd/psd_write_channels.h"
 #include "psd/psd_write_folders.h"
 #include "psd/psd_write_layer_record.h"
@@ -55,7 +60,22 @@ void PsdWriteLayerInfo(PsdWriteContext& ctx) {
         const auto i = static_cast<std::size_t>(entry.layerIndex);
         PsdWriteLayerRecord(ctx, *layers[i], UserMaskOf(layers, i), slots, entry.layerIndex);
     }
-    const PsdChannelParams params{out, ctx.Large(), ctx.format.depth, ctx.progress};
+    const PsdChannelParams params{out, ctx.Large(), ctx.format.depth, ctx.progress, ctx.params.PSD_Threads};
+    std::vector<PsdChannelBlock> blocks;
+    std::vector<std::size_t> blocksOf(layers.size());
+    std::optional<PsdBlocksAhead> ahead;
+    if (params.threads > 1) {
+        for (const PsdRecordEntry& entry : plan) {
+            if (entry.kind != PsdRecordEntry::Kind::Layer) continue;
+            const auto j = static_cast<std::size_t>(entry.layerIndex);
+            const Layer* mask = UserMaskOf(layers, j);
+            auto own = PsdLayerChannelBlocks(layers[j]->Image, mask ? &mask->Image : nullptr, params.depth, slots,
+                                             entry.layerIndex);
+            blocksOf[j] = own.size();
+            std::move(own.begin(), own.end(), std::back_inserter(blocks));
+        }
+        ahead.emplace(out, params.large, blocks, params.threads);
+    }
     const std::size_t n = layers.size();
     for (const PsdRecordEntry& entry : plan) {
         if (entry.kind != PsdRecordEntry::Kind::Layer) {
@@ -64,7 +84,12 @@ void PsdWriteLayerInfo(PsdWriteContext& ctx) {
         }
         const auto j = static_cast<std::size_t>(entry.layerIndex);
         const Layer* mask = UserMaskOf(layers, j);
-        PsdWriteChannels(params, layers[j]->Image, mask ? &mask->Image : nullptr, &slots, entry.layerIndex, false);
+        if (ahead) {
+            for (std::size_t b = 0; b < blocksOf[j]; ++b) ahead->WriteNext();
+        } else {
+            PsdWriteChannels(params, layers[j]->Image, mask ? &mask->Image : nullptr, &slots, entry.layerIndex,
+                             false);
+        }
         // Progress counts every layer of the document, its mask included.
         ctx.Report(static_cast<int>(j * 100 / n));
         if (mask) ctx.Report(static_cast<int>((j + 1) * 100 / n));
