@@ -165,10 +165,16 @@ std::vector<std::uint8_t> SavedBytes(LayeredDocument& document) {
 }
 
 TEST(StableOutput, PsdSaveLoadAndFlattenKeepTheirBytes) {
-    LayeredDocument page = MakePage();
-    TagPlaceholders(page);
-    const std::vector<std::uint8_t> saved = SavedBytes(page);
-    EXPECT_EQ(Hash(saved), 13085766756047726901ull) << "PSD save";
+    std::vector<std::uint8_t> saved;
+    // Layer blocks packed ahead and strips drawn ahead on other threads: the one-thread bytes.
+    for (int threads : {1, 2, 3, 4}) {
+        SCOPED_TRACE(threads);
+        LayeredDocument page = MakePage();
+        TagPlaceholders(page);
+        page.Params().PSD_Threads = threads;
+        saved = SavedBytes(page);
+        EXPECT_EQ(Hash(saved), 13085766756047726901ull) << "PSD save";
+    }
 
     LayeredDocument loaded;
     loaded.Params().PSD_LoadLayers = true;
