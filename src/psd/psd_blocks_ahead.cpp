@@ -13,6 +13,7 @@ PsdBlocksAhead::PsdBlocksAhead(OutputStream& stream, bool large, const std::vect
       blocks_(blocks),
       window_(2 * static_cast<std::size_t>(std::max(threads, 1))),
       slots_(blocks.size()) {
+    spare_.reserve(window_);
     helpers_.reserve(static_cast<std::size_t>(std::max(threads - 1, 0)));
     for (int h = 1; h < threads; ++h) {
         try {
@@ -29,8 +30,8 @@ PsdBlocksAhead::~PsdBlocksAhead() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
+        changed_.notify_all();
     }
-    changed_.notify_all();
     for (auto& helper : helpers_) helper.wait();
 }
 
@@ -49,16 +50,17 @@ void PsdBlocksAhead::PackAhead(std::unique_lock<std::mutex>& lock) {
     const std::size_t k = nextClaim_++;
     slots_[k].state = State::Packing;
     std::unique_ptr<MemoryOutputStream> bytes;
-    if (spare_.empty()) {
-        // Named as the file, so that an error raised while packing reads as it would from the file.
-        bytes = std::make_unique<MemoryOutputStream>(stream_.Name());
-    } else {
+    if (!spare_.empty()) {
         bytes = std::move(spare_.back());
         spare_.pop_back();
     }
     lock.unlock();
+    // Whatever fails is kept for the block's turn: a claimed block must end
+    // packed, or the calling thread would wait for it for ever.
     std::exception_ptr failure;
     try {
+        // Named as the file, so that an error raised while packing reads as it would from the file.
+        if (!bytes) bytes = std::make_unique<MemoryOutputStream>(stream_.Name());
         const PsdChannelBlock& block = blocks_[k];
         bytes->Clear();
         // Reserved whole so the buffer never moves while it grows; only the

@@ -30,6 +30,24 @@ int RecordCount(std::size_t count, const OutputStream& stream) {
     return static_cast<int>(count);
 }
 
+// Every layer's blocks, listed (and so checked) before the first is written,
+// since helpers pack them ahead of their turn; blocksOf counts each layer's.
+std::vector<PsdChannelBlock> BlocksInFileOrder(const std::vector<PsdRecordEntry>& plan, const PsdLayerList& layers,
+                                               int depth, const ChannelLengthSlots& slots,
+                                               std::vector<std::size_t>& blocksOf) {
+    std::vector<PsdChannelBlock> blocks;
+    for (const PsdRecordEntry& entry : plan) {
+        if (entry.kind != PsdRecordEntry::Kind::Layer) continue;
+        const auto j = static_cast<std::size_t>(entry.layerIndex);
+        const Layer* mask = UserMaskOf(layers, j);
+        auto own = PsdLayerChannelBlocks(layers[j]->Image, mask ? &mask->Image : nullptr, depth, slots,
+                                         entry.layerIndex);
+        blocksOf[j] = own.size();
+        std::move(own.begin(), own.end(), std::back_inserter(blocks));
+    }
+    return blocks;
+}
+
 }  // namespace
 
 void PsdWriteLayerAndMaskInfo(PsdWriteContext& ctx) {
@@ -65,15 +83,7 @@ void PsdWriteLayerInfo(PsdWriteContext& ctx) {
     std::vector<std::size_t> blocksOf(layers.size());
     std::optional<PsdBlocksAhead> ahead;
     if (params.threads > 1) {
-        for (const PsdRecordEntry& entry : plan) {
-            if (entry.kind != PsdRecordEntry::Kind::Layer) continue;
-            const auto j = static_cast<std::size_t>(entry.layerIndex);
-            const Layer* mask = UserMaskOf(layers, j);
-            auto own = PsdLayerChannelBlocks(layers[j]->Image, mask ? &mask->Image : nullptr, params.depth, slots,
-                                             entry.layerIndex);
-            blocksOf[j] = own.size();
-            std::move(own.begin(), own.end(), std::back_inserter(blocks));
-        }
+        blocks = BlocksInFileOrder(plan, layers, params.depth, slots, blocksOf);
         ahead.emplace(out, params.large, blocks, params.threads);
     }
     const std::size_t n = layers.size();
