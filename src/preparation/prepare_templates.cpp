@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "batch/core_share.h"
 #include "batch/item_message.h"
 #include "batch/picture_damage.h"
 #include "batch/random_source.h"
@@ -165,6 +166,8 @@ private:
             return;
         }
         const std::filesystem::path path = folder / names[index];
+        const CoreShare::Hold inHand(cores_);
+        document.Params().PSD_Threads = PageThreads();
         if (!suspended_.exchange(true)) hooks.SuspendViewUpdates();
         TagInPlace inPlace(path);
         // A refused file leaves a cleared document; writing that back would
@@ -239,12 +242,11 @@ private:
         }
     }
 
-    // A batch of one page at a time lends that page every core; parallel
-    // pages keep a thread each, so that no core is asked for two.
-    int PageThreads() const { return inputs_.jobs > 1 ? 1 : CoreCount(); }
+    // A batch of one page at a time lends that page every core; pages in
+    // parallel share them (see CoreShare).
+    int PageThreads() const { return cores_.Threads(); }
 
     void PrepareDocument(LayeredDocument& document) const {
-        document.Params().PSD_Threads = PageThreads();
         document.Params().PSD_LoadLayers = true;
         document.Params().PSD_ReplaceLayers = true;
         // CMYK and L*a*b* templates keep their own channels, so that the
@@ -285,6 +287,7 @@ private:
     std::size_t total_ = 0;
     // Set by whichever template first loads; atomic as workers share it.
     std::atomic<bool> suspended_ = false;
+    CoreShare cores_{CoreCount()};
 };
 
 }  // namespace
