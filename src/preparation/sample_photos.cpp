@@ -55,19 +55,16 @@ PhotoDecode DecodeFor(int target, const std::filesystem::path& file, FitSide sid
     };
 }
 
-// What placing a photo did to its frame.
-enum class Placed { Damaged, Kept, Replaced };
-
 // Places the photo that decode gives into a frame whose fitted side is
-// `target` pixels; Damaged, with the photo noted in `damage`, when it cannot
-// be decoded.
-Placed PlacePhoto(Layer& frame, int target, const std::filesystem::path& file, DamageLog& damage,
-                  const PhotoDecode& decode) {
-    if (damage.Known(file)) return Placed::Damaged;
+// `target` pixels; false, with the photo noted in `damage`, when it cannot be
+// decoded.
+bool PlacePhoto(Layer& frame, int target, const std::filesystem::path& file, DamageLog& damage,
+                const PhotoDecode& decode) {
+    if (damage.Known(file)) return false;
     const int posX = frame.PosX;
     const int posY = frame.PosY;
     // A frame without pixels takes nothing, so its photo is not even read.
-    if (target < 1) return Placed::Kept;
+    if (target < 1) return true;
     Layer photo;
     try {
         photo.Image = decode();
@@ -75,10 +72,10 @@ Placed PlacePhoto(Layer& frame, int target, const std::filesystem::path& file, D
         throw;
     } catch (const std::exception& e) {
         damage.Found(file, kDamagedPhotoLead, e.what());
-        return Placed::Damaged;
+        return false;
     }
     // A file that decodes to nothing leaves the frame as it was: still a valid layer.
-    if (photo.Image.IsEmpty()) return Placed::Kept;
+    if (photo.Image.IsEmpty()) return true;
     // The photo takes the frame's place in the stack: how the frame meets the
     // layers below it (blend mode, clipping, enclosing folders) stays, and so
     // does its vector mask, which now shapes the photo. Its pixels are moved,
@@ -97,7 +94,7 @@ Placed PlacePhoto(Layer& frame, int target, const std::filesystem::path& file, D
     frame.Clipped = clipped;
     frame.Groups = std::move(groups);
     frame.Vector = std::move(vector);
-    return Placed::Replaced;
+    return true;
 }
 
 // A frame and the photo the random draws gave it.
@@ -106,7 +103,8 @@ struct Placement {
     const SamplePhotoList* list = nullptr;
     std::size_t index = 0;
     FitSide side = FitSide::Width;
-    int target = 0;  // the frame's fitted side, known before its pixels may go
+    int target = 0;         // the frame's fitted side, known before its pixels may go
+    bool released = false;  // its pixels went before the photos were decoded
 };
 
 int DrawFrom(const SamplePhotoList& list, RandomSource& random) {
@@ -147,7 +145,7 @@ void PlaceSamplePhotos(LayeredDocument& document, const SamplePhotoList& portrai
     }
     const auto fileOf = [](const Placement& p, std::size_t k) { return p.list->folder / p.list->names[k]; };
     std::vector<PhotoDecode> decodes;
-    for (const Placement& p : placements) {
+    for (Placement& p : placements) {
         const std::filesystem::path file = fileOf(p, p.index);
         // A photo that will not be read is not decoded ahead either.
         const bool read = !damage.Known(file) && p.target >= 1;
@@ -155,24 +153,22 @@ void PlaceSamplePhotos(LayeredDocument& document, const SamplePhotoList& portrai
         // The frame's pixels are read by nothing once its photo comes: they
         // go before any photo is decoded, so that photos never sit in memory
         // beside the frames they replace.
-        if (read && reload) document.Layers(p.layer).Image = LayerImage();
+        p.released = read && reload;
+        if (p.released) document.Layers(p.layer).Image = LayerImage();
     }
     std::vector<int> unfilled;
     PhotoPrefetch prefetch(std::move(decodes), threads);
     for (std::size_t n = 0; n < placements.size(); ++n) {
         const Placement& p = placements[n];
         Layer& frame = document.Layers(p.layer);
-        bool replaced = false;
         const auto place = [&](std::size_t k) {
             const std::filesystem::path file = fileOf(p, k);
-            const Placed placed =
-                k == p.index ? PlacePhoto(frame, p.target, file, damage, [&] { return prefetch.Take(n); })
-                             : PlacePhoto(frame, p.target, file, damage, DecodeFor(p.target, file, p.side, filter));
-            replaced = placed == Placed::Replaced;
-            return placed != Placed::Damaged;
+            if (k == p.index) return PlacePhoto(frame, p.target, file, damage, [&] { return prefetch.Take(n); });
+            return PlacePhoto(frame, p.target, file, damage, DecodeFor(p.target, file, p.side, filter));
         };
         if (!place(p.index)) DrawAgain(p.list->names.size(), p.index, static_cast<std::uint64_t>(p.layer), place);
-        if (!replaced && frame.Image.IsEmpty() && p.target >= 1) unfilled.push_back(p.layer);
+        // A photo is never empty, so a released frame still empty got none.
+        if (p.released && frame.Image.IsEmpty()) unfilled.push_back(p.layer);
         if (pump) pump();
     }
     if (!unfilled.empty()) reload(document, unfilled);
