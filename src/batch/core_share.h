@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 
 namespace pfg {
@@ -10,7 +11,7 @@ namespace pfg {
 // left. No core is asked for two, and none stands idle while a page is left.
 class CoreShare {
 public:
-    explicit CoreShare(int cores) : cores_(cores < 1 ? 1 : cores) {}
+    explicit CoreShare(int cores) : cores_(std::max(1, cores)) {}
 
     // Counts a page as in hand for as long as it lives.
     class Hold {
@@ -25,10 +26,7 @@ public:
     };
 
     // The threads a page in hand may use now, at least 1.
-    int Threads() const {
-        const int inHand = inHand_.load();
-        return inHand <= 1 ? cores_ : (cores_ / inHand < 1 ? 1 : cores_ / inHand);
-    }
+    int Threads() const { return std::max(1, cores_ / std::max(1, inHand_.load())); }
 
 private:
     int cores_;
