@@ -53,12 +53,12 @@ void PaintRows(const LayeredDocument& document, const DrawNode& plan, std::size_
 
 // Layer 0 drawn onto the background-filled page gives back its own bytes when
 // it fills the whole page opaquely: RGB, drawn first and normally at full
-// opacity, every alpha byte 255, no mask on it.
+// opacity, every alpha byte 255, no mask or vector mask on it.
 bool BaseIsThePicture(const LayeredDocument& document, const DrawNode& plan, const PixelRect& page) {
     if (plan.children.empty()) return false;
     const DrawNode& first = plan.children.front();
-    if (first.kind != DrawNode::Kind::Layer || first.layer != 0 || first.mask || first.mode != BlendMode::Normal ||
-        first.opacity != kOpacityOne) {
+    if (first.kind != DrawNode::Kind::Layer || first.layer != 0 || first.mask || first.vector ||
+        first.mode != BlendMode::Normal || first.opacity != kOpacityOne) {
         return false;
     }
     if (DocumentDrawSpace(document) != DrawSpace::Rgb) return false;

@@ -115,6 +115,13 @@ TEST_P(VectorMaskDrawing, GivesTheEditorsPixels) {
         EXPECT_EQ(bgr[0], bgr[1]);
         EXPECT_EQ(bgr[1], bgr[2]);
     }
+    // The shaped layer is layer 0 and covers the page: a flatten, which may
+    // take layer 0's own pixels as the picture, must still apply the path.
+    LayeredDocument flat;
+    test::UseLayerLoad(flat);
+    ASSERT_TRUE(test::LoadPsdBytes(flat, CaseFile(c)));
+    flat.Background = RgbColor{255, 255, 255};
+    EXPECT_EQ(DrawLayersTakingBase(flat, DocumentPage(flat)).Pixels(), picture.Pixels());
 }
 
 // Density 128 of the vector mask, in the mask parameters of a record with no
