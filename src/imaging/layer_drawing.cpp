@@ -112,6 +112,8 @@ LayerImage DrawLayers(const LayeredDocument& document, const PixelRect& page, in
         }
     };
     std::vector<std::thread> helpers;
+    // Reserved first: a failed growth would destroy threads still running.
+    helpers.reserve(static_cast<std::size_t>(bands));
     int b = 1;
     try {
         for (; b < bands; ++b) helpers.emplace_back(band, b);
@@ -155,12 +157,17 @@ void PageFlattening::DrawRows(int y0, int y1) {
 }
 
 void DrawLayerRows(const LayeredDocument& document, const PixelRect& page, int y0, int y1, LayerImage& strip) {
+    DrawLayerRows(document, BuildDrawPlan(document), page, y0, y1, strip);
+}
+
+void DrawLayerRows(const LayeredDocument& document, const DrawNode& plan, const PixelRect& page, int y0, int y1,
+                   LayerImage& strip) {
     const int rows = std::max(0, y1 - y0);
     if (strip.Width() != page.width || strip.Height() != rows || strip.Format() != PixelFormat::pf24RGB) {
         strip.Allocate(page.width, rows, PixelFormat::pf24RGB);
     }
     if (strip.IsEmpty()) return;
-    PaintRows(document, BuildDrawPlan(document), 0, page, y0, y0 + rows, y0, true, strip);
+    PaintRows(document, plan, 0, page, y0, y0 + rows, y0, true, strip);
 }
 
 }  // namespace pfg

@@ -68,5 +68,9 @@ private:
 // which is made page.width x (y1 - y0) pf24RGB when it is not already: a
 // writer can then hold a few rows instead of the whole picture.
 void DrawLayerRows(const LayeredDocument& document, const PixelRect& page, int y0, int y1, LayerImage& strip);
+// The same with the document's plan (BuildDrawPlan) made once by a caller
+// that draws many strips: a plan flattens every vector path.
+void DrawLayerRows(const LayeredDocument& document, const DrawNode& plan, const PixelRect& page, int y0, int y1,
+                   LayerImage& strip);
 
 }  // namespace pfg

@@ -288,6 +288,8 @@ bool DecodeInParallel(TPSDReaderContext& ctx, const std::vector<PsdLayerRecord>&
                                              .decodedBytes = ctx.decodedBytes});
     }
     std::vector<std::thread> running;
+    // Reserved first: a failed growth would destroy threads still running.
+    running.reserve(contexts.size());
     try {
         for (auto& worker : contexts) running.emplace_back(work, std::ref(worker), false);
     } catch (const std::system_error&) {

@@ -59,7 +59,9 @@ void WriteDocument(LayeredDocument& document, OutputStream& stream) {
     const PixelRect canvas = SavedCanvas(document);
     if (DrawsWhileWriting(document)) {
         PsdWriteDocument(stream, document.Params(), progress, layers, canvas.width, canvas.height,
-                         [&](int y0, int y1, LayerImage& strip) { DrawLayerRows(document, canvas, y0, y1, strip); });
+                         [&, plan = BuildDrawPlan(document)](int y0, int y1, LayerImage& strip) {
+                             DrawLayerRows(document, plan, canvas, y0, y1, strip);
+                         });
         stream.Flush();
         return;
     }
