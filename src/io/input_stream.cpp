@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "io/error.h"
+#include "io/file_identity.h"
 #include "io/path_text.h"
 
 namespace pfg {
@@ -31,6 +32,8 @@ FileInputStream::FileInputStream(const std::filesystem::path& file) : path_(file
     if (end < 0) throw Error(ErrorKind::Io, name_ + ": cannot tell the file size: " + SystemReason());
     size_ = static_cast<std::uint64_t>(end);
     std::rewind(file_.get());
+    struct stat status {};
+    if (fstat(fileno(file_.get()), &status) == 0) identity_ = FileIdentity::FromStatus(status);
 }
 
 std::unique_ptr<InputStream> FileInputStream::OpenAgain() const {
@@ -40,10 +43,9 @@ std::unique_ptr<InputStream> FileInputStream::OpenAgain() const {
     } catch (const Error&) {
         return nullptr;
     }
-    struct stat mine {};
-    struct stat theirs {};
-    if (fstat(fileno(file_.get()), &mine) != 0 || fstat(fileno(again->file_.get()), &theirs) != 0) return nullptr;
-    if (mine.st_dev != theirs.st_dev || mine.st_ino != theirs.st_ino || again->size_ != size_) return nullptr;
+    // Rewritten since this stream opened it, even in place at the same size,
+    // it would give other threads other bytes.
+    if (!identity_ || again->identity_ != identity_) return nullptr;
     return again;
 }
 

@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "io/file_identity.h"
 
 namespace pfg {
 
@@ -34,7 +37,7 @@ public:
     explicit FileInputStream(const std::filesystem::path& file);
 
     // The file opened again by its path; nothing when that is no longer the
-    // file this stream reads (replaced, or its size changed).
+    // version of the file this stream reads (replaced, or written since).
     std::unique_ptr<InputStream> OpenAgain() const override;
 
     std::size_t Read(std::span<std::uint8_t> out) override;
@@ -56,6 +59,7 @@ private:
     std::uint64_t position_ = 0;          // logical position of the reader
     std::uint64_t bufferStart_ = 0;       // file offset of buffer_[0]
     std::vector<std::uint8_t> buffer_;    // bytes from bufferStart_ on
+    std::optional<FileIdentity> identity_;  // of the version opened; none when the system would not tell
 };
 
 // Bytes already in memory. The span must outlive the stream.
