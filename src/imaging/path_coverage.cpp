@@ -128,11 +128,20 @@ void PathCoverage::FillComponent(const Component& component, std::int64_t docY, 
     const double top = static_cast<double>(docY), bottom = top + 1;
     if (component.edges.empty() || component.yMax <= top || component.yMin >= bottom) return;
     scratch.runs.assign(count + 1, 0.0f);
+    // The edges the row meets, once per row rather than once per sample line:
+    // a path of many knots has most of its edges above or below the row.
+    scratch.active.clear();
+    for (std::size_t e = 0; e < component.edges.size(); ++e) {
+        const Edge& edge = component.edges[e];
+        if (edge.y0 >= bottom) break;
+        if (edge.y1 > top) scratch.active.push_back(e);
+    }
     const float weight = 1.0f / kSampleLines;
     for (int line = 0; line < kSampleLines; ++line) {
         const double y = top + (line + 0.5) / kSampleLines;
         scratch.crossings.clear();
-        for (const Edge& edge : component.edges) {
+        for (const std::size_t e : scratch.active) {
+            const Edge& edge = component.edges[e];
             if (edge.y0 > y) break;
             if (y >= edge.y1) continue;
             const double x = edge.x0 + (y - edge.y0) * (edge.x1 - edge.x0) / (edge.y1 - edge.y0);

@@ -12,6 +12,7 @@ namespace pfg {
 struct PathScratch {
     std::vector<float> total, part, runs;
     std::vector<std::pair<double, int>> crossings;
+    std::vector<std::size_t> active;  // edges of a component that reach into the row
 };
 
 // A vector mask as straight edges in document pixels, filled one row at a
