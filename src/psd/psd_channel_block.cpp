@@ -12,8 +12,6 @@ namespace pfg {
 
 namespace {
 
-constexpr std::uint16_t kPackBits = 1;
-
 void CheckMask(const LayerImage& mask) {
     if (mask.Format() != PixelFormat::pf8g) {
         throw Error(ErrorKind::Internal, std::string("user mask must be pf8g, not ") +
@@ -68,13 +66,13 @@ std::size_t PsdLongestRowBytes(const std::vector<PsdChannelBlock>& blocks) {
 
 std::uint64_t PsdBlockWorstCaseBytes(const PsdChannelBlock& block, bool large) {
     const auto rows = static_cast<std::uint64_t>(std::max(block.height, 0));
-    return sizeof(kPackBits) + rows * (large ? 4 : 2) + rows * PackBitsWorstCase(block.rowBytes);
+    return sizeof(kPsdPackBits) + rows * (large ? 4 : 2) + rows * PackBitsWorstCase(block.rowBytes);
 }
 
 std::uint64_t PsdPackChannelBlock(PsdRowWriter& rows, const PsdChannelBlock& block) {
     OutputStream& out = rows.Stream();
     const std::uint64_t blockStart = out.Position();
-    WriteBE(out, kPackBits, 2);
+    WriteBE(out, kPsdPackBits, 2);
     rows.BeginTable(block.height, 1);
     for (int y = 0; y < block.height; ++y) {
         auto source = rows.SourceRow(block.rowBytes);

@@ -7,7 +7,6 @@
 
 #include "io/error.h"
 #include "psd/packbits_encode.h"
-#include "psd/psd_channel_block.h"
 #include "psd/psd_source_rows.h"
 #include "psd/psd_write_row.h"
 
@@ -15,41 +14,9 @@ namespace pfg {
 
 namespace {
 
-constexpr std::uint16_t kPackBits = 1;
-
 void ReportChannel(const PsdChannelParams& params, bool perChannel, int channel, int channels) {
     if (!perChannel || !params.progress || !*params.progress) return;
     (*params.progress)(static_cast<int>(static_cast<std::int64_t>(channel) * 100 / channels));
-}
-
-void WriteLayerChannels(const PsdChannelParams& params, const LayerImage& image, const LayerImage* mask,
-                        const ChannelLengthSlots& slots, int layerIndex, bool progressPerChannel) {
-    const std::vector<PsdChannelBlock> blocks = PsdLayerChannelBlocks(image, mask, params.depth, slots, layerIndex);
-    PsdRowWriter rows(params.stream, params.large, PsdLongestRowBytes(blocks));
-    const int firstColor = image.HasAlpha() ? 1 : 0;
-    const int channels = ChannelCount(image.Format());
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
-        PsdPatchBlockLength(params.stream, blocks[b], PsdPackChannelBlock(rows, blocks[b]), params.large);
-        const int c = static_cast<int>(b) - firstColor;
-        if (c >= 0 && c < channels) ReportChannel(params, progressPerChannel, c, channels);
-    }
-}
-
-void WriteMergedChannels(const PsdChannelParams& params, const LayerImage& image, bool progressPerChannel) {
-    const std::size_t colorBytes = PsdColorRowBytes(image);
-    const int channels = ChannelCount(image.Format());
-    PsdRowWriter rows(params.stream, params.large, colorBytes);
-    WriteBE(params.stream, kPackBits, 2);
-    rows.BeginTable(image.Height(), channels);
-    for (int c = 0; c < channels; ++c) {
-        for (int y = 0; y < image.Height(); ++y) {
-            auto source = rows.SourceRow(colorBytes);
-            PsdBuildColorRow(image, c, y, source);
-            PsdWriteRow(rows, source, y, c);
-        }
-        ReportChannel(params, progressPerChannel, c, channels);
-    }
-    rows.EndTable();
 }
 
 // Rows drawn at a time: a few hundred kilobytes of a page-wide strip.
@@ -97,12 +64,29 @@ private:
 
 }  // namespace
 
+void PsdWriteMergedChannels(const PsdChannelParams& params, const LayerImage& image, bool progressPerChannel) {
+    const std::size_t colorBytes = PsdColorRowBytes(image);
+    const int channels = ChannelCount(image.Format());
+    PsdRowWriter rows(params.stream, params.large, colorBytes);
+    WriteBE(params.stream, kPsdPackBits, 2);
+    rows.BeginTable(image.Height(), channels);
+    for (int c = 0; c < channels; ++c) {
+        for (int y = 0; y < image.Height(); ++y) {
+            auto source = rows.SourceRow(colorBytes);
+            PsdBuildColorRow(image, c, y, source);
+            PsdWriteRow(rows, source, y, c);
+        }
+        ReportChannel(params, progressPerChannel, c, channels);
+    }
+    rows.EndTable();
+}
+
 void PsdWriteMergedStrips(const PsdChannelParams& params, int width, int height, const PsdMergedStrips& strips,
                           bool progressPerChannel) {
     constexpr int kChannels = 3;
     const auto rowBytes = static_cast<std::size_t>(width);
     PsdRowWriter rows(params.stream, params.large, rowBytes);
-    WriteBE(params.stream, kPackBits, 2);
+    WriteBE(params.stream, kPsdPackBits, 2);
     rows.BeginTable(height, kChannels);
     // Reserved at their worst case so that they never move while growing;
     // only the pages the packed rows fill are ever touched.
@@ -131,15 +115,6 @@ void PsdWriteMergedStrips(const PsdChannelParams& params, int width, int height,
         ReportChannel(params, progressPerChannel, c, kChannels);
     }
     rows.EndTable();
-}
-
-void PsdWriteChannels(const PsdChannelParams& params, const LayerImage& image, const LayerImage* mask,
-                      const ChannelLengthSlots* slots, int layerIndex, bool progressPerChannel) {
-    if (!slots) {
-        WriteMergedChannels(params, image, progressPerChannel);
-        return;
-    }
-    WriteLayerChannels(params, image, mask, *slots, layerIndex, progressPerChannel);
 }
 
 }  // namespace pfg

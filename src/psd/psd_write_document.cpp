@@ -86,7 +86,7 @@ void WriteDocument(OutputStream& stream, const IOParams& params, const PsdProgre
     WriteColorModeData(ctx);
     PsdWriteImageResources(ctx);
     PsdWriteLayerAndMaskInfo(ctx);
-    writeMerged(PsdChannelParams{stream, ctx.Large(), ctx.format.depth, &progress, params.PSD_Threads});
+    writeMerged(PsdChannelParams{stream, ctx.Large(), &progress, params.PSD_Threads});
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ void PsdWriteDocument(OutputStream& stream, const IOParams& params, const PsdPro
                       PsdLayerList& layers, const LayerImage& merged) {
     const PsdMergedShape shape{merged.Width(), merged.Height(), merged.Format(), &merged.GetPalette()};
     WriteDocument(stream, params, progress, layers, shape, [&](const PsdChannelParams& channelParams) {
-        PsdWriteChannels(channelParams, merged, nullptr, nullptr, 0, true);
+        PsdWriteMergedChannels(channelParams, merged, true);
     });
 }
 

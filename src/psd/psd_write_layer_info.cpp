@@ -1,7 +1,7 @@
 #include "psd/psd_write_layer_info.h"
 
+#include <algorithm>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,7 +9,6 @@
 #include "psd/channel_length_slots.h"
 #include "psd/psd_blocks_ahead.h"
 #include "psd/psd_channel_block.h"
-#include "psd/psd_write_channels.h"
 #include "psd/psd_write_folders.h"
 #include "psd/psd_write_layer_record.h"
 
@@ -78,14 +77,10 @@ void PsdWriteLayerInfo(PsdWriteContext& ctx) {
         const auto i = static_cast<std::size_t>(entry.layerIndex);
         PsdWriteLayerRecord(ctx, *layers[i], UserMaskOf(layers, i), slots, entry.layerIndex);
     }
-    const PsdChannelParams params{out, ctx.Large(), ctx.format.depth, ctx.progress, ctx.params.PSD_Threads};
-    std::vector<PsdChannelBlock> blocks;
     std::vector<std::size_t> blocksOf(layers.size());
-    std::optional<PsdBlocksAhead> ahead;
-    if (params.threads > 1) {
-        blocks = BlocksInFileOrder(plan, layers, params.depth, slots, blocksOf);
-        ahead.emplace(out, params.large, blocks, params.threads);
-    }
+    const std::vector<PsdChannelBlock> blocks = BlocksInFileOrder(plan, layers, ctx.format.depth, slots, blocksOf);
+    // With one thread every block is packed straight into the stream in turn.
+    PsdBlocksAhead ahead(out, ctx.Large(), blocks, std::max(1, ctx.params.PSD_Threads));
     const std::size_t n = layers.size();
     for (const PsdRecordEntry& entry : plan) {
         if (entry.kind != PsdRecordEntry::Kind::Layer) {
@@ -94,12 +89,7 @@ void PsdWriteLayerInfo(PsdWriteContext& ctx) {
         }
         const auto j = static_cast<std::size_t>(entry.layerIndex);
         const Layer* mask = UserMaskOf(layers, j);
-        if (ahead) {
-            for (std::size_t b = 0; b < blocksOf[j]; ++b) ahead->WriteNext();
-        } else {
-            PsdWriteChannels(params, layers[j]->Image, mask ? &mask->Image : nullptr, &slots, entry.layerIndex,
-                             false);
-        }
+        for (std::size_t b = 0; b < blocksOf[j]; ++b) ahead.WriteNext();
         // Progress counts every layer of the document, its mask included.
         ctx.Report(static_cast<int>(j * 100 / n));
         if (mask) ctx.Report(static_cast<int>((j + 1) * 100 / n));

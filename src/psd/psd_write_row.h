@@ -8,6 +8,9 @@
 
 namespace pfg {
 
+// The compression field of every channel block this writer packs: PackBits.
+constexpr std::uint16_t kPsdPackBits = 1;
+
 // The RowByteCounts table of one channel block (or of the whole merged image
 // section) with the two row buffers that every row of the call reuses. The
 // table is reserved by seeking past it and patched in one write when the
