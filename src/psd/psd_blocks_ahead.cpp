@@ -6,12 +6,31 @@
 
 namespace pfg {
 
+namespace {
+
+// Packed blocks waiting in memory stay within this many bytes however many
+// cores there are: a save of a huge PSB on a machine of many cores must not
+// need many planes of memory more than one thread's save. One block may
+// always wait, whatever its size.
+constexpr std::uint64_t kAheadBudgetBytes = 256ull << 20;
+
+// Blocks claimed beyond the one due: two per thread, within the budget at
+// the largest block's worst case.
+std::size_t Window(const std::vector<PsdChannelBlock>& blocks, bool large, int threads) {
+    std::uint64_t largest = 1;
+    for (const PsdChannelBlock& block : blocks) largest = std::max(largest, PsdBlockWorstCaseBytes(block, large));
+    const std::uint64_t byThreads = 2 * static_cast<std::uint64_t>(std::max(threads, 1));
+    return static_cast<std::size_t>(std::min(byThreads, std::max<std::uint64_t>(1, kAheadBudgetBytes / largest)));
+}
+
+}  // namespace
+
 PsdBlocksAhead::PsdBlocksAhead(OutputStream& stream, bool large, const std::vector<PsdChannelBlock>& blocks,
                                int threads)
     : stream_(stream),
       large_(large),
       blocks_(blocks),
-      window_(2 * static_cast<std::size_t>(std::max(threads, 1))),
+      window_(Window(blocks, large, threads)),
       slots_(blocks.size()) {
     spare_.reserve(window_);
     helpers_.reserve(static_cast<std::size_t>(std::max(threads - 1, 0)));

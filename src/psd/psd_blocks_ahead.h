@@ -16,9 +16,10 @@ namespace pfg {
 // Writes channel blocks to a stream in their order while helper threads pack
 // the blocks after them into memory. The calling thread packs too: the block
 // due next straight into the stream, or else one ahead into memory. At most
-// twice threads blocks wait in memory at once, each within the PackBits worst
-// case of its plane, in buffers reused from block to block. Every error, a helper's included, is raised by WriteNext on the
-// calling thread when its block is due, so a save fails as one thread's would.
+// twice threads blocks wait in memory at once, fewer when their PackBits worst
+// cases would pass 256 MiB, in buffers reused from block to block. Every
+// error, a helper's included, is raised by WriteNext on the calling thread
+// when its block is due, so a save fails as one thread's would.
 class PsdBlocksAhead {
 public:
     // blocks must outlive this object; threads counts the calling thread.
