@@ -310,7 +310,14 @@ std::vector<std::uint8_t> EncodeJpeg(const LayerImage& image, const JpegEncodeOp
                                            std::to_string(image.Height()) + ") as JPEG");
     }
     std::optional<LayerImage> converted;
-    if (image.Format() != PixelFormat::pf24RGB) converted = ConvertedCopy(image, PixelFormat::pf24RGB);
+    if (image.Format() != PixelFormat::pf24RGB) {
+        // A copy would read rows still being drawn.
+        if (options.awaitRows) {
+            throw Error(ErrorKind::Internal, "a picture encoded while it is drawn must be pf24RGB, not " +
+                                                 std::string(PixelFormatName(image.Format())));
+        }
+        converted = ConvertedCopy(image, PixelFormat::pf24RGB);
+    }
     const LayerImage& source = converted ? *converted : image;
     const std::vector<JpegSegment> segments =
         options.metadata ? MetadataSegments(*options.metadata) : std::vector<JpegSegment>{};

@@ -47,7 +47,7 @@ struct JpegEncodeOptions {
     const IOParams* metadata = nullptr;  // ICC, IPTC and XMP segments when present
     // Called with n before the encoder first reads row n - 1, returning once
     // rows [0, n) are final: the picture may still be being drawn by another
-    // thread. It may raise to end the encoding.
+    // thread (which must then be pf24RGB). It may raise to end the encoding.
     std::function<void(int rows)> awaitRows = nullptr;
 };
 
