@@ -1,5 +1,6 @@
 #include "batch/batch_items.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -90,7 +91,9 @@ std::exception_ptr DeliverInOrder(ItemBoard& board, const std::function<void(std
 
 }  // namespace
 
-int DefaultBatchJobs() { return CoreCount(); }
+int DefaultBatchJobs() {
+    return static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(CoreCount()), kMaxBatchJobs));
+}
 
 void RunBatchItems(std::size_t count, const BatchShard& shard, int jobs,
                    const std::function<void(std::size_t, int)>& work,

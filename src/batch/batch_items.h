@@ -22,7 +22,8 @@ struct BatchShard {
 // More threads than this would only multiply the documents held in memory.
 constexpr std::uint64_t kMaxBatchJobs = 256;
 
-// The threads a batch uses by default: one per core the system reports.
+// The threads a batch uses by default: one per core the process may run on,
+// at most kMaxBatchJobs.
 int DefaultBatchJobs();
 
 // A request to end a batch early. Set from anywhere, including a signal
