@@ -29,16 +29,18 @@ public:
         }
         changed_.notify_all();
     }
-    void Fail() {
+    // No more rows will come: the page is done, or its drawing failed. A wait
+    // for rows past the end then raises instead of waiting for ever.
+    void Stop() {
         {
             const std::lock_guard lock(mutex_);
-            failed_ = true;
+            stopped_ = true;
         }
         changed_.notify_all();
     }
     void Await(int rows) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return rows_ >= rows || failed_; });
+        changed_.wait(lock, [&] { return rows_ >= rows || stopped_; });
         // The drawing's own error is the one raised to the caller.
         if (rows_ < rows) throw Error(ErrorKind::Internal, "the page stopped being drawn at row " + std::to_string(rows_));
     }
@@ -47,7 +49,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     int rows_ = 0;
-    bool failed_ = false;
+    bool stopped_ = false;
 };
 
 }  // namespace
@@ -70,8 +72,8 @@ std::vector<std::uint8_t> FlattenAlongside(LayeredDocument& document, const Pixe
             }
         } catch (...) {
             drawFailure = std::current_exception();
-            drawn.Fail();
         }
+        drawn.Stop();
     };
     std::thread drawer;
     try {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "imaging/flatten_alongside.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/layer_drawing.h"
 #include "imaging/layers_merge_all.h"
@@ -256,6 +257,24 @@ TEST(PreviewJpeg, EmptyPictureIsAnErrorNamingTheFile) {
         EXPECT_NE(std::string(e.what()).find("empty.jpg"), std::string::npos) << e.what();
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "empty.jpg"));
+}
+
+// A reader that waits for rows past the page's end gets an error, not a
+// wait for ever, and the document is still flattened.
+TEST(FlattenAlongside, WaitPastTheLastRowRaises) {
+    LayeredDocument doc = FlattenedDocument();
+    const LayerImage want = DrawLayers(doc);
+    try {
+        FlattenAlongside(doc, DocumentPage(doc), [](const LayerImage& picture, const RowWait& wait) {
+            wait(picture.Height() + 1);
+            return std::vector<std::uint8_t>{};
+        });
+        ADD_FAILURE() << "the wait returned";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Kind(), ErrorKind::Internal);
+    }
+    ASSERT_EQ(doc.LayersCount(), 1);
+    EXPECT_EQ(doc.Layers(0).Image.Pixels(), want.Pixels());
 }
 
 }  // namespace
